@@ -1,0 +1,19 @@
+// The BIOS key buffer and the DOS console input services.
+#pragma once
+#include <cstdint>
+
+// A key in the buffer is (scan code << 8) | character; an extended key has
+// character 0 and its scan code.
+inline constexpr int KBD_BUFFER_KEYS = 64;
+
+bool kbd_push(uint16_t key);  // false when the buffer is full
+bool kbd_available();
+// Empties the buffer (a new machine).
+void kbd_reset();
+
+// DOS 0x07: next key code without echo, waiting (with halts) until one is
+// typed; an extended key gives 0 and then its scan code.
+uint8_t dos_read_key();
+// DOS 0x0B: 0xFF when a key is waiting, else 0. An empty poll that follows
+// another empty poll halts until the next interrupt before it answers.
+uint8_t dos_input_status();
