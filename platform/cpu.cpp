@@ -5,7 +5,9 @@
 #include "platform/ivt.h"
 #include "platform/machine_internal.h"
 
-extern "C" volatile uint16_t cpu_flags = FLAG_IF;
+extern "C" {
+volatile uint16_t cpu_flags = FLAG_IF;
+}
 
 namespace {
 // Raised around the platform's own code; a tick that finds it above 0 never
