@@ -1,0 +1,40 @@
+#include "platform/ports.h"
+
+#include "platform/cpu.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+
+uint8_t port_in(uint16_t port) {
+  service_guard in_service;
+  switch (port) {
+    case PORT_COLOR_STATUS:
+      return video_status_read();
+    case PORT_PIT_CH2:
+      return pit_ch2_read();
+    case PORT_SPEAKER_GATE:
+      return speaker_gate_read();
+    default:
+      return 0xFF;  // the mode-control registers are write-only
+  }
+}
+
+void port_out(uint16_t port, uint8_t value) {
+  service_guard in_service;
+  switch (port) {
+    case PORT_COLOR_MODE:
+    case PORT_MONO_MODE:
+      video_mode_control(port, value);
+      break;
+    case PORT_PIT_COMMAND:
+      pit_command(value);
+      break;
+    case PORT_PIT_CH2:
+      pit_ch2_write(value);
+      break;
+    case PORT_SPEAKER_GATE:
+      speaker_gate_write(value);
+      break;
+    default:
+      break;  // 0x3DA among them: the colour adapter's status is read-only
+  }
+}
