@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/machine.h"
 #include "ui/result_codes.h"
 
 namespace {
@@ -208,6 +209,57 @@ TEST(Names, AbbreviationBufferIsShared) {
   EXPECT_EQ(day, month);
   EXPECT_STREQ(day, "JAN");             // the first result is gone
   EXPECT_STREQ(day_name(0), "Sunday");  // the name table itself is untouched
+}
+
+// ---- the system date ----
+
+// Read inside the machine, whose virtual clock starts at a chosen moment.
+ymd seen_before{}, seen_after{};
+int32_t seen_today = 0;
+uint32_t ticks_between = 0;
+
+void read_system_date() {
+  get_date(&seen_before.year, &seen_before.month, &seen_before.day);
+  seen_today = today();
+  for (uint32_t i = 0; i < ticks_between; ++i) machine_tick();
+  get_date(&seen_after.year, &seen_after.month, &seen_after.day);
+}
+
+int64_t wall_seconds(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
+  namespace ch = std::chrono;
+  ch::sys_days days{ch::year_month_day{ch::year{y}, ch::month{m}, ch::day{d}}};
+  return int64_t{days.time_since_epoch().count()} * 86400 + hh * 3600 + mm * 60 + ss;
+}
+
+struct system_date_case {
+  int64_t wall;
+  uint32_t ticks;  // 19 ticks make a little more than a second
+  ymd before;
+  ymd after;
+};
+
+TEST(SystemDate, FollowsTheClock) {
+  const system_date_case cases[] = {
+      {wall_seconds(1989, 7, 4, 12, 0, 0), 0, {1989, 7, 4}, {1989, 7, 4}},
+      {wall_seconds(1988, 2, 28, 23, 59, 59), 19, {1988, 2, 28}, {1988, 2, 29}},
+      {wall_seconds(1999, 12, 31, 23, 59, 59), 19, {1999, 12, 31}, {2000, 1, 1}},
+      {wall_seconds(1989, 7, 4, 0, 0, 0), 19, {1989, 7, 4}, {1989, 7, 4}},
+  };
+  for (const auto& c : cases) {
+    machine_config cfg;
+    cfg.start_wall = c.wall;
+    ticks_between = c.ticks;
+    seen_before = seen_after = ymd{};
+    seen_today = 0;
+    ASSERT_EQ(machine_main(cfg, read_system_date), 0);
+    EXPECT_EQ(seen_before.year, c.before.year) << c.wall;
+    EXPECT_EQ(seen_before.month, c.before.month) << c.wall;
+    EXPECT_EQ(seen_before.day, c.before.day) << c.wall;
+    EXPECT_EQ(seen_today, date_number(c.before.year, c.before.month, c.before.day)) << c.wall;
+    EXPECT_EQ(seen_after.year, c.after.year) << c.wall;
+    EXPECT_EQ(seen_after.month, c.after.month) << c.wall;
+    EXPECT_EQ(seen_after.day, c.after.day) << c.wall;
+  }
 }
 
 }  // namespace
