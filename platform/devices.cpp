@@ -5,6 +5,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/ports.h"
 #include "platform/rtc.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
@@ -31,6 +32,7 @@ void devices_reset() {
   video_reset(start_mode(cfg));
   kbd_reset();
   speaker_reset();
+  port_log_clear();
   rtc_reset();
   terminal_invalidate();
 }

@@ -56,11 +56,20 @@ constexpr named_key NAMED_KEYS[] = {
     {"kRIT", pc_key::right}, {"kEND", pc_key::end},  {"kDN", pc_key::down},     {"kNXT", pc_key::page_down},
     {"kIC", pc_key::ins},   {"kDC", pc_key::del},
 };
+// Other extended names some entries use for keys of their own.
+struct exact_key {
+  const char* name;
+  pc_key key;
+  uint8_t mods;
+};
+constexpr exact_key EXACT_KEYS[] = {
+    {"kcbt2", pc_key::tab, MOD_SHIFT},  // the Linux console's second Shift-Tab
+};
 struct learned_key {
   int code;
   mapped m;
 };
-learned_key learned[sizeof NAMED_KEYS / sizeof NAMED_KEYS[0] * 6];
+learned_key learned[sizeof NAMED_KEYS / sizeof NAMED_KEYS[0] * 6 + sizeof EXACT_KEYS / sizeof EXACT_KEYS[0]];
 int learned_count = 0;
 
 // xterm's numbering of modified function keys: F13-F24 Shift, F25-F36 Ctrl,
@@ -296,8 +305,20 @@ int keymap_decode(const curses_event* ev, int n, const keymap_options& opt, uint
   return stored;
 }
 
+namespace {
+int code_of(const char* name) {
+  const char* seq = tigetstr(name);
+  if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) return 0;
+  return key_defined(seq);
+}
+}  // namespace
+
 void keymap_learn_terminfo() {
   learned_count = 0;
+  for (const exact_key& ek : EXACT_KEYS) {
+    int code = code_of(ek.name);
+    if (code > 0) learned[learned_count++] = {code, {ek.key, ek.mods}};
+  }
   static constexpr uint8_t SUFFIX_MODS[6] = {MOD_SHIFT, MOD_ALT, MOD_ALT | MOD_SHIFT, MOD_CTRL,
                                              MOD_CTRL | MOD_SHIFT, MOD_CTRL | MOD_ALT};
   for (const named_key& nk : NAMED_KEYS) {
@@ -307,9 +328,7 @@ void keymap_learn_terminfo() {
       for (const char* p = nk.base; *p; ++p) name[len++] = *p;
       name[len++] = static_cast<char>('0' + d);
       name[len] = '\0';
-      const char* seq = tigetstr(name);
-      if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) continue;
-      int code = key_defined(seq);
+      int code = code_of(name);
       if (code <= 0) continue;
       learned[learned_count++] = {code, {nk.key, SUFFIX_MODS[d - 2]}};
     }

@@ -4,6 +4,20 @@
 #include "platform/speaker.h"
 #include "platform/video.h"
 
+namespace {
+port_write log_ring[PORT_LOG_MAX];
+int log_first = 0, log_count = 0;
+
+void log_write(uint16_t port, uint8_t value) {
+  if (log_count == PORT_LOG_MAX) {
+    log_ring[log_first] = {port, value};
+    log_first = (log_first + 1) % PORT_LOG_MAX;
+  } else {
+    log_ring[(log_first + log_count++) % PORT_LOG_MAX] = {port, value};
+  }
+}
+}  // namespace
+
 uint8_t port_in(uint16_t port) {
   service_guard in_service;
   switch (port) {
@@ -20,6 +34,7 @@ uint8_t port_in(uint16_t port) {
 
 void port_out(uint16_t port, uint8_t value) {
   service_guard in_service;
+  log_write(port, value);
   switch (port) {
     case PORT_COLOR_MODE:
     case PORT_MONO_MODE:
@@ -38,3 +53,7 @@ void port_out(uint16_t port, uint8_t value) {
       break;  // 0x3DA among them: the colour adapter's status is read-only
   }
 }
+
+int port_log_count() { return log_count; }
+port_write port_log_entry(int i) { return log_ring[(log_first + i) % PORT_LOG_MAX]; }
+void port_log_clear() { log_first = log_count = 0; }

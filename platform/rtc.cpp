@@ -69,6 +69,11 @@ int64_t wall_now() {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 }  // namespace
 
+int64_t rtc_host_wall(int64_t utc) {
+  service_guard in_service;
+  return host_wall(static_cast<time_t>(utc));
+}
+
 int64_t rtc_days_from_civil(int64_t y, int m, int d) {
   y -= m <= 2;
   int64_t era = floor_div(y, 400);

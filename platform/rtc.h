@@ -15,6 +15,10 @@ void dos_get_date(int16_t* year, int16_t* month, int16_t* day);
 // wall clock, shifted by DOWNLINK_CLOCK when that is set.
 void rtc_reset();
 
+// The host's local wall clock (seconds since 1970 of it) at a UTC moment, in
+// the host's own zone whatever the process's TZ says now.
+int64_t rtc_host_wall(int64_t utc);
+
 // "YYYY-MM-DD HH:MM:SS" as wall-clock seconds since 1970; false when the text
 // is not such a moment.
 bool rtc_parse_moment(const char* text, int64_t* wall);

@@ -15,9 +15,9 @@ enum class render_kind : uint8_t {
 
 // How one attribute looks on the terminal.
 struct cell_style {
-  uint8_t fg;  // SGR code, 0 for the terminal's default
-  uint8_t bg;
-  bool bold, underline, blink, reverse, invisible;
+  uint8_t fg = 0;  // SGR code, 0 for the terminal's default
+  uint8_t bg = 0;
+  bool bold = false, underline = false, blink = false, reverse = false, invisible = false;
   bool operator==(const cell_style&) const = default;
 };
 // mono_attrs: the monochrome adapter's meaning of attributes (mode 7, or a

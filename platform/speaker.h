@@ -13,6 +13,7 @@ inline constexpr uint16_t PORT_SPEAKER_GATE = 0x61;
 struct tone_record {
   uint16_t divisor;
   uint32_t ticks;
+  bool operator==(const tone_record&) const = default;
 };
 
 void pit_command(uint8_t value);
