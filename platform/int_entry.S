@@ -1,8 +1,10 @@
 # Entry of a timer interrupt that arrived while the program's own code ran.
-# The signal handler has pushed the interrupted instruction address as a
-# return address (below the red zone) and pointed the context here, so the
-# interrupt is handled in ordinary program context on the interrupted stack,
-# where it may switch processes. Every register and the flags survive.
+# The signal handler has stored the interrupted instruction address just below
+# the interrupted code's red zone (128 bytes under its stack pointer), moved
+# the stack pointer onto it and pointed the context here, so the interrupt is
+# handled in ordinary program context on the interrupted stack, where it may
+# switch processes. Every register, the flags and the stack pointer survive:
+# "ret $128" returns and steps back over the red zone.
         .text
         .globl  int_entry_trampoline
         .type   int_entry_trampoline, @function
@@ -46,6 +48,6 @@ int_entry_trampoline:
         popq    %rbx
         popq    %rax
         popfq
-        ret
+        ret     $128
         .size   int_entry_trampoline, .-int_entry_trampoline
         .section .note.GNU-stack,"",@progbits

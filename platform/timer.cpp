@@ -46,7 +46,10 @@ __attribute__((no_sanitize("address", "undefined"))) void on_tick(int, siginfo_t
     trampoline_flags = flags;
     trampoline_ip = ip;
     uintptr_t sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
-    sp = ((sp - 128) & ~uintptr_t{15}) - 8;  // past the red zone, as a call leaves it
+    // The return address goes just below the red zone, which the interrupted
+    // code may still use; the trampoline's "ret $128" puts the stack pointer
+    // back exactly where it was.
+    sp -= 128 + 8;
     *reinterpret_cast<uintptr_t*>(sp) = ip;
     uc->uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(sp);
     uc->uc_mcontext.gregs[REG_RIP] = reinterpret_cast<greg_t>(&int_entry_trampoline);
