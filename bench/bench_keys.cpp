@@ -43,7 +43,8 @@ void fill_screen() {
     char text[81];
     for (int i = 0; i < 80; ++i) text[i] = static_cast<char>('A' + (row + i) % 26);
     text[80] = 0;
-    put_text(text, {row, 1, static_cast<uint8_t>(row % 2 ? 7 : 14), static_cast<uint8_t>(row % 3 ? 0 : 1)});
+    put_text(text, {row, 1, static_cast<uint8_t>(row % 2 ? 7 : 14),
+                    static_cast<uint8_t>(row % 3 ? 0 : 1)});
   }
 }
 
@@ -155,7 +156,8 @@ void bench_idle() {
   close(master);
   std::printf("idle key_waiting loop: %.2f s processor in %.1f s = %.3f%% of one core\n", cpu, wall,
               100.0 * cpu / wall);
-  std::printf("idle terminal output: first screen %zu bytes, then %zu bytes in %.0f s\n", first, later, wall);
+  std::printf("idle terminal output: first screen %zu bytes, then %zu bytes in %.0f s\n", first,
+              later, wall);
 }
 
 void bench_echo() {
@@ -212,12 +214,14 @@ void bench_echo() {
     std::printf("echo: no key came back\n");
     return;
   }
-  std::printf("key to program (read_key returned), %zu keys: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-              to_program.size(), percentile(to_program, 0.5), percentile(to_program, 0.99),
-              *std::max_element(to_program.begin(), to_program.end()));
-  std::printf("key to drawn echo on the terminal, %zu keys: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-              to_screen.size(), percentile(to_screen, 0.5), percentile(to_screen, 0.99),
-              *std::max_element(to_screen.begin(), to_screen.end()));
+  std::printf(
+      "key to program (read_key returned), %zu keys: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+      to_program.size(), percentile(to_program, 0.5), percentile(to_program, 0.99),
+      *std::max_element(to_program.begin(), to_program.end()));
+  std::printf(
+      "key to drawn echo on the terminal, %zu keys: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+      to_screen.size(), percentile(to_screen, 0.5), percentile(to_screen, 0.99),
+      *std::max_element(to_screen.begin(), to_screen.end()));
   std::printf("one-cell change (new character and colours, cursor elsewhere): %zu to %zu bytes\n",
               *std::min_element(echo_bytes.begin(), echo_bytes.end()),
               *std::max_element(echo_bytes.begin(), echo_bytes.end()));

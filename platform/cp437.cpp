@@ -3,6 +3,7 @@
 #include <array>
 
 namespace {
+// clang-format off
 constexpr char32_t GLYPHS[256] = {
     // 0x00
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -47,6 +48,7 @@ constexpr char32_t GLYPHS[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 static_assert(sizeof GLYPHS / sizeof GLYPHS[0] == 256);
 
 constexpr utf8_glyph encode(char32_t c) {

@@ -4,7 +4,9 @@
 #include "platform/video.h"
 
 namespace {
-uint16_t offset_of(int row, int col) { return static_cast<uint16_t>(((row - 1) * SCREEN_COLS + (col - 1)) * 2); }
+uint16_t offset_of(int row, int col) {
+  return static_cast<uint16_t>(((row - 1) * SCREEN_COLS + (col - 1)) * 2);
+}
 }  // namespace
 
 std::string headless_row_text(int row) { return headless_row_text(row, video_shown_segment()); }

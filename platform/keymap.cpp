@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 
 namespace {
+// clang-format off
 // Scan codes of F1..F12 plain, with Shift, with Ctrl, with Alt.
 constexpr uint8_t F_PLAIN[12] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
 constexpr uint8_t F_SHIFT[12] = {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136};
@@ -22,6 +23,7 @@ constexpr uint8_t CUR_ALT[11] = {151, 152, 153, 155, 0, 157, 159, 160, 161, 162,
 // Scan codes of Alt with a letter, 'a' to 'z'.
 constexpr uint8_t ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// clang-format on
 
 uint16_t function_key(int n, uint8_t mods) {
   if (mods & MOD_CTRL) return kbd_extended(F_CTRL[n]);
@@ -52,9 +54,10 @@ struct named_key {
   pc_key key;
 };
 constexpr named_key NAMED_KEYS[] = {
-    {"kHOM", pc_key::home}, {"kUP", pc_key::up},     {"kPRV", pc_key::page_up}, {"kLFT", pc_key::left},
-    {"kRIT", pc_key::right}, {"kEND", pc_key::end},  {"kDN", pc_key::down},     {"kNXT", pc_key::page_down},
-    {"kIC", pc_key::ins},   {"kDC", pc_key::del},
+    {"kHOM", pc_key::home}, {"kUP", pc_key::up},         {"kPRV", pc_key::page_up},
+    {"kLFT", pc_key::left}, {"kRIT", pc_key::right},     {"kEND", pc_key::end},
+    {"kDN", pc_key::down},  {"kNXT", pc_key::page_down}, {"kIC", pc_key::ins},
+    {"kDC", pc_key::del},
 };
 // Other extended names some entries use for keys of their own.
 struct exact_key {
@@ -69,7 +72,8 @@ struct learned_key {
   int code;
   mapped m;
 };
-learned_key learned[sizeof NAMED_KEYS / sizeof NAMED_KEYS[0] * 6 + sizeof EXACT_KEYS / sizeof EXACT_KEYS[0]];
+learned_key learned[sizeof NAMED_KEYS / sizeof NAMED_KEYS[0] * 6 +
+                    sizeof EXACT_KEYS / sizeof EXACT_KEYS[0]];
 int learned_count = 0;
 
 // xterm's numbering of modified function keys: F13-F24 Shift, F25-F36 Ctrl,
@@ -90,8 +94,8 @@ mapped function_of(int n, const keymap_options& opt) {
     return {pc_key::none, 0};
   }
   if (n < 1 || n > 63) return {pc_key::none, 0};
-  static constexpr uint8_t GROUP_MODS[6] = {0, MOD_SHIFT, MOD_CTRL, MOD_CTRL | MOD_SHIFT, MOD_ALT,
-                                            MOD_ALT | MOD_SHIFT};
+  static constexpr uint8_t GROUP_MODS[6] = {
+      0, MOD_SHIFT, MOD_CTRL, MOD_CTRL | MOD_SHIFT, MOD_ALT, MOD_ALT | MOD_SHIFT};
   int group = (n - 1) / 12;
   return {fkey((n - 1) % 12 + 1), GROUP_MODS[group]};
 }
@@ -111,31 +115,60 @@ mapped curses_key(int code, const keymap_options& opt) {
   if (code >= KEY_F(1) && code <= KEY_F(63)) return function_of(code - KEY_F0, opt);
   uint8_t live = console_mods(opt);
   switch (code) {
-    case KEY_HOME: case KEY_A1: return {pc_key::home, live};
-    case KEY_UP: return {pc_key::up, live};
-    case KEY_PPAGE: case KEY_A3: return {pc_key::page_up, live};
-    case KEY_LEFT: return {pc_key::left, live};
-    case KEY_B2: return {pc_key::center, live};
-    case KEY_RIGHT: return {pc_key::right, live};
-    case KEY_END: case KEY_C1: return {pc_key::end, live};
-    case KEY_DOWN: return {pc_key::down, live};
-    case KEY_NPAGE: case KEY_C3: return {pc_key::page_down, live};
-    case KEY_IC: return {pc_key::ins, live};
-    case KEY_DC: return {pc_key::del, live};
-    case KEY_SHOME: return {pc_key::home, MOD_SHIFT};
-    case KEY_SR: return {pc_key::up, MOD_SHIFT};
-    case KEY_SPREVIOUS: return {pc_key::page_up, MOD_SHIFT};
-    case KEY_SLEFT: return {pc_key::left, MOD_SHIFT};
-    case KEY_SRIGHT: return {pc_key::right, MOD_SHIFT};
-    case KEY_SEND: return {pc_key::end, MOD_SHIFT};
-    case KEY_SF: return {pc_key::down, MOD_SHIFT};
-    case KEY_SNEXT: return {pc_key::page_down, MOD_SHIFT};
-    case KEY_SIC: return {pc_key::ins, MOD_SHIFT};
-    case KEY_SDC: return {pc_key::del, MOD_SHIFT};
-    case KEY_BTAB: return {pc_key::tab, MOD_SHIFT};
-    case KEY_ENTER: return {pc_key::enter, 0};
-    case KEY_BACKSPACE: return {pc_key::backspace, 0};
-    default: return {pc_key::none, 0};
+    case KEY_HOME:
+    case KEY_A1:
+      return {pc_key::home, live};
+    case KEY_UP:
+      return {pc_key::up, live};
+    case KEY_PPAGE:
+    case KEY_A3:
+      return {pc_key::page_up, live};
+    case KEY_LEFT:
+      return {pc_key::left, live};
+    case KEY_B2:
+      return {pc_key::center, live};
+    case KEY_RIGHT:
+      return {pc_key::right, live};
+    case KEY_END:
+    case KEY_C1:
+      return {pc_key::end, live};
+    case KEY_DOWN:
+      return {pc_key::down, live};
+    case KEY_NPAGE:
+    case KEY_C3:
+      return {pc_key::page_down, live};
+    case KEY_IC:
+      return {pc_key::ins, live};
+    case KEY_DC:
+      return {pc_key::del, live};
+    case KEY_SHOME:
+      return {pc_key::home, MOD_SHIFT};
+    case KEY_SR:
+      return {pc_key::up, MOD_SHIFT};
+    case KEY_SPREVIOUS:
+      return {pc_key::page_up, MOD_SHIFT};
+    case KEY_SLEFT:
+      return {pc_key::left, MOD_SHIFT};
+    case KEY_SRIGHT:
+      return {pc_key::right, MOD_SHIFT};
+    case KEY_SEND:
+      return {pc_key::end, MOD_SHIFT};
+    case KEY_SF:
+      return {pc_key::down, MOD_SHIFT};
+    case KEY_SNEXT:
+      return {pc_key::page_down, MOD_SHIFT};
+    case KEY_SIC:
+      return {pc_key::ins, MOD_SHIFT};
+    case KEY_SDC:
+      return {pc_key::del, MOD_SHIFT};
+    case KEY_BTAB:
+      return {pc_key::tab, MOD_SHIFT};
+    case KEY_ENTER:
+      return {pc_key::enter, 0};
+    case KEY_BACKSPACE:
+      return {pc_key::backspace, 0};
+    default:
+      return {pc_key::none, 0};
   }
 }
 
@@ -143,7 +176,8 @@ bool is_char(const curses_event& e, uint32_t c) { return !e.key && e.code == c; 
 
 // An escape sequence after ESC: intro '[' (CSI) or 'O' (SS3), parameters,
 // final byte. Returns the events used after the intro, 0 when incomplete.
-int parse_sequence(const curses_event* ev, int n, char intro, const keymap_options& opt, mapped* out) {
+int parse_sequence(const curses_event* ev, int n, char intro, const keymap_options& opt,
+                   mapped* out) {
   *out = {pc_key::none, 0};
   int params[4] = {0, 0, 0, 0};
   int count = 0, i = 0;
@@ -178,29 +212,58 @@ int parse_sequence(const curses_event* ev, int n, char intro, const keymap_optio
   mods |= console_mods(opt);
   pc_key key = pc_key::none;
   switch (final) {
-    case 'A': key = pc_key::up; break;
-    case 'B': key = pc_key::down; break;
-    case 'C': key = pc_key::right; break;
-    case 'D': key = pc_key::left; break;
-    case 'E': key = pc_key::center; break;
-    case 'H': key = pc_key::home; break;
-    case 'F': key = pc_key::end; break;
-    case 'P': key = pc_key::f1; break;
-    case 'Q': key = pc_key::f2; break;
-    case 'R': key = pc_key::f3; break;
-    case 'S': key = pc_key::f4; break;
-    case 'M': if (intro == 'O') key = pc_key::enter; break;
-    case 'Z': if (intro == '[') { key = pc_key::tab; mods |= MOD_SHIFT; } break;
+    case 'A':
+      key = pc_key::up;
+      break;
+    case 'B':
+      key = pc_key::down;
+      break;
+    case 'C':
+      key = pc_key::right;
+      break;
+    case 'D':
+      key = pc_key::left;
+      break;
+    case 'E':
+      key = pc_key::center;
+      break;
+    case 'H':
+      key = pc_key::home;
+      break;
+    case 'F':
+      key = pc_key::end;
+      break;
+    case 'P':
+      key = pc_key::f1;
+      break;
+    case 'Q':
+      key = pc_key::f2;
+      break;
+    case 'R':
+      key = pc_key::f3;
+      break;
+    case 'S':
+      key = pc_key::f4;
+      break;
+    case 'M':
+      if (intro == 'O') key = pc_key::enter;
+      break;
+    case 'Z':
+      if (intro == '[') {
+        key = pc_key::tab;
+        mods |= MOD_SHIFT;
+      }
+      break;
     case '~': {
       if (intro != '[') break;
       static constexpr pc_key TILDE[35] = {
-          pc_key::none, pc_key::home, pc_key::ins, pc_key::del, pc_key::end,         // 0-4
+          pc_key::none,    pc_key::home,      pc_key::ins,  pc_key::del, pc_key::end,   // 0-4
           pc_key::page_up, pc_key::page_down, pc_key::home, pc_key::end, pc_key::none,  // 5-9
-          pc_key::none, pc_key::f1, pc_key::f2, pc_key::f3, pc_key::f4,              // 10-14
-          pc_key::f5, pc_key::none, pc_key::f6, pc_key::f7, pc_key::f8,              // 15-19
-          pc_key::f9, pc_key::f10, pc_key::none, pc_key::f11, pc_key::f12,           // 20-24
-          pc_key::f3, pc_key::f4, pc_key::none, pc_key::f5, pc_key::f6,              // 25-29
-          pc_key::none, pc_key::f7, pc_key::f8, pc_key::f9, pc_key::f10,             // 30-34
+          pc_key::none,    pc_key::f1,        pc_key::f2,   pc_key::f3,  pc_key::f4,    // 10-14
+          pc_key::f5,      pc_key::none,      pc_key::f6,   pc_key::f7,  pc_key::f8,    // 15-19
+          pc_key::f9,      pc_key::f10,       pc_key::none, pc_key::f11, pc_key::f12,   // 20-24
+          pc_key::f3,      pc_key::f4,        pc_key::none, pc_key::f5,  pc_key::f6,    // 25-29
+          pc_key::none,    pc_key::f7,        pc_key::f8,   pc_key::f9,  pc_key::f10,   // 30-34
       };
       int p = params[0];
       if (p >= 0 && p < 35) key = TILDE[p];
@@ -213,7 +276,8 @@ int parse_sequence(const curses_event* ev, int n, char intro, const keymap_optio
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   *out = {key, mods};
   return i + 1;
@@ -222,29 +286,43 @@ int parse_sequence(const curses_event* ev, int n, char intro, const keymap_optio
 
 uint16_t keymap_pc(pc_key key, uint8_t mods) {
   int k = static_cast<int>(key);
-  if (key >= pc_key::f1 && key <= pc_key::f12) return function_key(k - static_cast<int>(pc_key::f1), mods);
-  if (key >= pc_key::home && key <= pc_key::del) return cursor_key(k - static_cast<int>(pc_key::home), mods);
+  if (key >= pc_key::f1 && key <= pc_key::f12)
+    return function_key(k - static_cast<int>(pc_key::f1), mods);
+  if (key >= pc_key::home && key <= pc_key::del)
+    return cursor_key(k - static_cast<int>(pc_key::home), mods);
   switch (key) {
     case pc_key::tab:
       if (mods & MOD_CTRL) return kbd_extended(148);
       if (mods & MOD_ALT) return kbd_extended(165);
       if (mods & MOD_SHIFT) return kbd_extended(15);
       return kbd_char(9, 15);
-    case pc_key::enter: return mods & MOD_ALT ? kbd_extended(28) : kbd_char(13, 28);
-    case pc_key::backspace: return mods & MOD_ALT ? kbd_extended(14) : kbd_char(8, 14);
-    case pc_key::esc: return kbd_char(27, 1);
-    default: return 0;
+    case pc_key::enter:
+      return mods & MOD_ALT ? kbd_extended(28) : kbd_char(13, 28);
+    case pc_key::backspace:
+      return mods & MOD_ALT ? kbd_extended(14) : kbd_char(8, 14);
+    case pc_key::esc:
+      return kbd_char(27, 1);
+    default:
+      return 0;
   }
 }
 
 uint16_t keymap_char(char32_t ch, bool alt) {
   switch (ch) {
-    case 8: case 127: return keymap_pc(pc_key::backspace, alt ? MOD_ALT : 0);
-    case 10: case 13: return keymap_pc(pc_key::enter, alt ? MOD_ALT : 0);
-    case 9: return keymap_pc(pc_key::tab, alt ? MOD_ALT : 0);
-    case 27: return keymap_pc(pc_key::esc, 0);
-    case 0: return kbd_extended(3);  // Ctrl-@ (Ctrl-Space)
-    default: break;
+    case 8:
+    case 127:
+      return keymap_pc(pc_key::backspace, alt ? MOD_ALT : 0);
+    case 10:
+    case 13:
+      return keymap_pc(pc_key::enter, alt ? MOD_ALT : 0);
+    case 9:
+      return keymap_pc(pc_key::tab, alt ? MOD_ALT : 0);
+    case 27:
+      return keymap_pc(pc_key::esc, 0);
+    case 0:
+      return kbd_extended(3);  // Ctrl-@ (Ctrl-Space)
+    default:
+      break;
   }
   if (ch < 0x20) return kbd_char(static_cast<uint8_t>(ch));
   if (alt) {
@@ -260,7 +338,8 @@ uint16_t keymap_char(char32_t ch, bool alt) {
   return b < 0 ? 0 : kbd_char(static_cast<uint8_t>(b));
 }
 
-int keymap_decode(const curses_event* ev, int n, const keymap_options& opt, uint16_t* out, int max) {
+int keymap_decode(const curses_event* ev, int n, const keymap_options& opt, uint16_t* out,
+                  int max) {
   int stored = 0;
   auto put = [&](uint16_t word) {
     if (word != 0 && stored < max) out[stored++] = word;
@@ -319,8 +398,8 @@ void keymap_learn_terminfo() {
     int code = code_of(ek.name);
     if (code > 0) learned[learned_count++] = {code, {ek.key, ek.mods}};
   }
-  static constexpr uint8_t SUFFIX_MODS[6] = {MOD_SHIFT, MOD_ALT, MOD_ALT | MOD_SHIFT, MOD_CTRL,
-                                             MOD_CTRL | MOD_SHIFT, MOD_CTRL | MOD_ALT};
+  static constexpr uint8_t SUFFIX_MODS[6] = {
+      MOD_SHIFT, MOD_ALT, MOD_ALT | MOD_SHIFT, MOD_CTRL, MOD_CTRL | MOD_SHIFT, MOD_CTRL | MOD_ALT};
   for (const named_key& nk : NAMED_KEYS) {
     for (int d = 2; d <= 7; ++d) {
       char name[8];

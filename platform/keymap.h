@@ -6,12 +6,14 @@
 #include <cstdint>
 
 // The keys of the PC keyboard that terminals report as function keys.
+// clang-format off
 enum class pc_key : uint8_t {
   none,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   home, up, page_up, left, center, right, end, down, page_down, ins, del,
   tab, enter, backspace, esc,
 };
+// clang-format on
 
 // Modifiers, numbered as xterm's modifier parameter minus 1.
 inline constexpr uint8_t MOD_SHIFT = 1;

@@ -22,8 +22,8 @@ const host_zone HOST_ZONE = [] {
 }();
 
 bool virtual_clock = true;
-int64_t start_wall = 0;    // virtual: wall clock at tick 0
-int64_t wall_offset = 0;   // real: added to the host's wall clock
+int64_t start_wall = 0;   // virtual: wall clock at tick 0
+int64_t wall_offset = 0;  // real: added to the host's wall clock
 
 // The host's local wall clock at a UTC moment. The process's TZ is the
 // program's (EST5), so the host's zone is put in for the conversion and taken
@@ -100,7 +100,8 @@ void rtc_civil_from_days(int64_t z, int64_t* year, int* month, int* day) {
 bool rtc_parse_moment(const char* text, int64_t* wall) {
   if (!text) return false;
   int y, mo, d, h, mi, s, used = 0;
-  if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6) return false;
+  if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6)
+    return false;
   if (text[used] != '\0' || used != 19) return false;
   if (mo < 1 || mo > 12 || h > 23 || mi > 59 || s > 59 || d < 1) return false;
   int64_t days = rtc_days_from_civil(y, mo, d);

@@ -158,8 +158,9 @@ void screen_writer::draw(const frame& f, std::string& out) {
     clear(out);
     if (want == showing::too_small) {
       char text[96];
-      int len = std::snprintf(text, sizeof text, "The terminal is %dx%d; please make it at least %dx%d.",
-                              f.cols, f.rows, SCREEN_COLS, SCREEN_ROWS);
+      int len =
+          std::snprintf(text, sizeof text, "The terminal is %dx%d; please make it at least %dx%d.",
+                        f.cols, f.rows, SCREEN_COLS, SCREEN_ROWS);
       out.append(text, static_cast<size_t>(len));
       row_ = col_ = -1;
       small_rows_ = f.rows;

@@ -175,7 +175,7 @@ bool terminal_open(std::string* error) {
   install(SIGWINCH, on_winch, &old_winch);
   install(SIGTSTP, on_tstp, &old_tstp);
   install(SIGCONT, on_cont, &old_cont);
-  struct sigaction old_int, old_term, ign {};
+  struct sigaction old_int, old_term, ign{};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGINT, &ign, &old_int);
@@ -225,7 +225,9 @@ bool terminal_open(std::string* error) {
   int ncolours = tigetnum("colors");
   const char* no_color = std::getenv("NO_COLOR");
   colours = ncolours >= 8 && !(no_color && *no_color);
-  render_kind kind = !colours ? render_kind::mono : ncolours >= 16 ? render_kind::colour16 : render_kind::colour8;
+  render_kind kind = !colours         ? render_kind::mono
+                     : ncolours >= 16 ? render_kind::colour16
+                                      : render_kind::colour8;
 
   cursor_controls cc;
   cc.hide = cap("civis");
@@ -288,7 +290,8 @@ void terminal_poll_input() {
 #if defined(__linux__)
     if (key_options.console_shift >= 0) {
       char arg = TIOCL_GETSHIFTSTATE;
-      if (ioctl(tty_fd, TIOCLINUX, &arg) == 0) key_options.console_shift = static_cast<unsigned char>(arg);
+      if (ioctl(tty_fd, TIOCLINUX, &arg) == 0)
+        key_options.console_shift = static_cast<unsigned char>(arg);
     }
 #endif
     int k = keymap_decode(events, n, key_options, keys, MAX_EVENTS);

@@ -31,10 +31,13 @@ uint8_t* memory_of(uint16_t seg) {
 }
 
 uint16_t bios_segment() { return mode == 7 ? SEG_MONO : SEG_COLOR; }
-uint16_t cursor_offset() { return static_cast<uint16_t>((cursor_row * SCREEN_COLS + cursor_col) * 2); }
+uint16_t cursor_offset() {
+  return static_cast<uint16_t>((cursor_row * SCREEN_COLS + cursor_col) * 2);
+}
 
 void fill_cells(uint16_t seg, uint16_t offset, uint16_t cell, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) vmem_store_cell(seg, static_cast<uint16_t>(offset + 2 * i), cell);
+  for (uint32_t i = 0; i < count; ++i)
+    vmem_store_cell(seg, static_cast<uint16_t>(offset + 2 * i), cell);
 }
 
 void set_mode(uint8_t m) {
@@ -59,7 +62,8 @@ void scroll_up(uint8_t lines, uint8_t attr, int top, int left, int bottom, int r
   uint8_t* mem = memory_of(bios_segment());
   auto at = [&](int r, int c) { return mem + (r * SCREEN_COLS + c) * 2; };
   int width = right - left + 1;
-  for (int r = top; r + lines <= bottom; ++r) std::memmove(at(r, left), at(r + lines, left), width * 2);
+  for (int r = top; r + lines <= bottom; ++r)
+    std::memmove(at(r, left), at(r + lines, left), width * 2);
   for (int r = bottom - lines + 1; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
       at(r, c)[0] = 0x20;
@@ -137,7 +141,8 @@ void video_bios(uint16_t regs[4]) {
       break;
     case 0x0A:
       if (bh == 0)
-        for (uint32_t i = 0; i < cx; ++i) vmem_write(bios_segment(), static_cast<uint16_t>(cursor_offset() + 2 * i), &al, 1);
+        for (uint32_t i = 0; i < cx; ++i)
+          vmem_write(bios_segment(), static_cast<uint16_t>(cursor_offset() + 2 * i), &al, 1);
       break;
     case 0x0F:
       ax = static_cast<uint16_t>(SCREEN_COLS << 8 | mode);
@@ -170,8 +175,12 @@ void video_mode_control(uint16_t port, uint8_t value) {
 
 uint8_t video_mode() { return mode; }
 uint16_t video_shown_segment() { return mode == 7 ? SEG_MONO : SEG_COLOR; }
-bool video_display_enabled() { return ((mode == 7 ? mono_mode_reg : color_mode_reg) & MODE_ENABLE) != 0; }
-bool video_blink_enabled() { return ((mode == 7 ? mono_mode_reg : color_mode_reg) & MODE_BLINK) != 0; }
+bool video_display_enabled() {
+  return ((mode == 7 ? mono_mode_reg : color_mode_reg) & MODE_ENABLE) != 0;
+}
+bool video_blink_enabled() {
+  return ((mode == 7 ? mono_mode_reg : color_mode_reg) & MODE_BLINK) != 0;
+}
 void video_cursor(int* row, int* col) {
   *row = cursor_row;
   *col = cursor_col;

@@ -1,10 +1,10 @@
 // The code page 437 glyphs the terminal shows and the bytes typed characters
 // become.
+#include "platform/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/cp437.h"
 
 namespace {
 std::string utf8_of(uint8_t b) {
@@ -17,10 +17,10 @@ TEST(Cp437, GlyphsOfControlAndGraphicBytes) {
     uint8_t byte;
     const char* utf8;
   } cases[] = {
-      {0x00, " "},  {0x01, "☺"}, {0x07, "•"}, {0x0A, "◙"}, {0x0D, "♪"}, {0x10, "►"},
-      {0x1B, "←"},  {0x1F, "▼"}, {0x20, " "}, {'A', "A"},  {0x7F, "⌂"}, {0x80, "Ç"},
-      {0xAF, "»"},  {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"}, {0xCD, "═"}, {0xDB, "█"},
-      {0xE1, "ß"},  {0xF8, "°"}, {0xFE, "■"}, {0xFF, "\u00A0"},
+      {0x00, " "}, {0x01, "☺"}, {0x07, "•"}, {0x0A, "◙"},      {0x0D, "♪"}, {0x10, "►"},
+      {0x1B, "←"}, {0x1F, "▼"}, {0x20, " "}, {'A', "A"},       {0x7F, "⌂"}, {0x80, "Ç"},
+      {0xAF, "»"}, {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"},      {0xCD, "═"}, {0xDB, "█"},
+      {0xE1, "ß"}, {0xF8, "°"}, {0xFE, "■"}, {0xFF, "\u00A0"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_of(c.byte), c.utf8) << "byte " << int(c.byte);
 }

@@ -1,5 +1,7 @@
 // Reading keys on the headless PC: the two-code protocol, the idle poll that
 // halts, and a key wait that lets the other processes run.
+#include "platform/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "kernel/clock.h"
 #include "kernel/proc.h"
 #include "platform/headless.h"
-#include "platform/keyboard.h"
 #include "ui/keyboard.h"
 
 namespace {
@@ -78,21 +79,23 @@ TEST(Keyboard, OtherProcessesRunWhileReadKeyWaits) {
   done_at = -1;
   key_read_at = 0;
   seen.clear();
-  int status = device_harness::run_for([] {
-    proc_resume(proc_create(
-        [] {
-          proc_sleep(40);  // an event due 40 ticks from now
-          done_at = static_cast<int16_t>(tick_count);
-          proc_sleep(10);
-          headless_key('1');
-          for (;;) proc_sleep(1000);
-        },
-        1024, 2));
-    seen.push_back(read_key());
-    key_read_at = tick_count;
-    proc_kill(2);
-    proc_kill(1);
-  }, 1000);
+  int status = device_harness::run_for(
+      [] {
+        proc_resume(proc_create(
+            [] {
+              proc_sleep(40);  // an event due 40 ticks from now
+              done_at = static_cast<int16_t>(tick_count);
+              proc_sleep(10);
+              headless_key('1');
+              for (;;) proc_sleep(1000);
+            },
+            1024, 2));
+        seen.push_back(read_key());
+        key_read_at = tick_count;
+        proc_kill(2);
+        proc_kill(1);
+      },
+      1000);
   ASSERT_EQ(status, 0) << "the key wait held the other processes still";
   EXPECT_EQ(seen, std::vector<int>{'1'});
   EXPECT_GE(done_at, 40);

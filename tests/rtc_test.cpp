@@ -1,5 +1,7 @@
 // The PC clock: local wall-clock moments, DOWNLINK_CLOCK, virtual time and
 // the DOS date.
+#include "platform/rtc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "device_harness.h"
 #include "kernel/clock.h"
 #include "kernel/proc.h"
-#include "platform/rtc.h"
 
 namespace {
 // The zone this test process started in.
@@ -20,7 +21,8 @@ const bool INITIAL_TZ_SET = std::getenv("TZ") != nullptr;
 struct saved_env {
   std::string name, value;
   bool set;
-  explicit saved_env(const char* n) : name(n), value(std::getenv(n) ? std::getenv(n) : ""), set(std::getenv(n)) {}
+  explicit saved_env(const char* n)
+      : name(n), value(std::getenv(n) ? std::getenv(n) : ""), set(std::getenv(n)) {}
   ~saved_env() {
     if (set)
       setenv(name.c_str(), value.c_str(), 1);
@@ -41,8 +43,9 @@ TEST(Rtc, ParsesMomentsAndRefusesOthers) {
   EXPECT_EQ(moment("2000-03-01 12:34:56"), 951914096);
   EXPECT_EQ(moment("2024-02-29 23:59:59"), 1709251199);
   int64_t w;
-  for (const char* bad : {"", "2024-02-30 00:00:00", "2023-13-01 00:00:00", "2024-01-01 24:00:00",
-                          "2024-01-01T00:00:00", "2024-01-01 00:00", "2024-01-01 00:00:00x", "24-01-01 00:00:00"})
+  for (const char* bad :
+       {"", "2024-02-30 00:00:00", "2023-13-01 00:00:00", "2024-01-01 24:00:00",
+        "2024-01-01T00:00:00", "2024-01-01 00:00", "2024-01-01 00:00:00x", "24-01-01 00:00:00"})
     EXPECT_FALSE(rtc_parse_moment(bad, &w)) << bad;
 }
 
@@ -51,7 +54,11 @@ TEST(Rtc, CivilDatesRoundTrip) {
     int64_t y;
     int m, d;
     int64_t days;
-  } cases[] = {{1970, 1, 1, 0}, {1969, 12, 31, -1}, {2000, 2, 29, 11016}, {2038, 1, 19, 24855}, {1900, 3, 1, -25508}};
+  } cases[] = {{1970, 1, 1, 0},
+               {1969, 12, 31, -1},
+               {2000, 2, 29, 11016},
+               {2038, 1, 19, 24855},
+               {1900, 3, 1, -25508}};
   for (const auto& c : cases) {
     EXPECT_EQ(rtc_days_from_civil(c.y, c.m, c.d), c.days);
     int64_t y;

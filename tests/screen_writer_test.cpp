@@ -1,11 +1,11 @@
 // What the terminal is sent for a screen of video memory: colours, glyphs,
 // only the changed cells, the dark display, the too-small notice, the cursor.
+#include "platform/screen_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "platform/screen_writer.h"
 
 namespace {
 cursor_controls test_cursor() {
@@ -52,9 +52,9 @@ TEST(ScreenWriter, CgaColoursMapOntoTheTerminals) {
       {0x03, render_kind::colour16, {36, 40}},
       {0x06, render_kind::colour16, {33, 40}},
       {0x07, render_kind::colour16, {37, 40}},
-      {0x0A, render_kind::colour16, {92, 40}},                                  // fg_status
-      {0x8C, render_kind::colour16, {91, 40, false, false, true}},             // fg_alert, colour
-      {0x8F, render_kind::colour16, {97, 40, false, false, true}},             // fg_alert, other
+      {0x0A, render_kind::colour16, {92, 40}},                      // fg_status
+      {0x8C, render_kind::colour16, {91, 40, false, false, true}},  // fg_alert, colour
+      {0x8F, render_kind::colour16, {97, 40, false, false, true}},  // fg_alert, other
       {0x17, render_kind::colour16, {37, 44}},
       {0x4E, render_kind::colour16, {93, 41}},
       {0x0C, render_kind::colour8, {31, 40, true}},
@@ -67,12 +67,14 @@ TEST(ScreenWriter, CgaColoursMapOntoTheTerminals) {
       {0x00, render_kind::mono, {0, 0, false, false, false, false, true}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(style_of(c.attr, c.kind, false, true), c.want) << "attribute " << std::hex << int(c.attr);
+    EXPECT_EQ(style_of(c.attr, c.kind, false, true), c.want)
+        << "attribute " << std::hex << int(c.attr);
 }
 
 TEST(ScreenWriter, BlinkOffBrightensTheBackgroundAndModeSevenIsMonochrome) {
   EXPECT_EQ(style_of(0x9C, render_kind::colour16, false, false), (cell_style{91, 104}));
-  EXPECT_EQ(style_of(0x70, render_kind::colour16, true, true), (cell_style{37, 40, false, false, false, true}));
+  EXPECT_EQ(style_of(0x70, render_kind::colour16, true, true),
+            (cell_style{37, 40, false, false, false, true}));
   EXPECT_EQ(style_of(0x01, render_kind::colour16, true, true), (cell_style{37, 40, false, true}));
   EXPECT_EQ(style_of(0x0F, render_kind::colour16, true, true), (cell_style{97, 40}));
 }
@@ -110,7 +112,7 @@ TEST(ScreenWriter, OneChangedCellSendsFewerThan32Bytes) {
   } cases[] = {
       {25, 80, 0xCD, 0x8C},  // far corner, blinking light red
       {1, 1, '7', 0x0A},
-      {12, 41, 'x', 0x07},   // next to the cursor
+      {12, 41, 'x', 0x07},  // next to the cursor
       {13, 30, 0xAF, 0x4F},
   };
   for (const auto& c : cases) {
@@ -120,7 +122,10 @@ TEST(ScreenWriter, OneChangedCellSendsFewerThan32Bytes) {
     s.set(c.row, c.col, c.ch, c.attr);
     std::string out = draw(w, s.f);
     EXPECT_LT(out.size(), 32u) << c.row << "," << c.col << ": " << out;
-    EXPECT_NE(out.find(c.ch == 0xCD ? "═" : c.ch == 0xAF ? "»" : std::string(1, c.ch)), std::string::npos);
+    EXPECT_NE(out.find(c.ch == 0xCD   ? "═"
+                       : c.ch == 0xAF ? "»"
+                                      : std::string(1, c.ch)),
+              std::string::npos);
   }
 }
 

@@ -1,5 +1,7 @@
 // Beeps: the divisor programmed into timer channel 2, the tone's length in
 // ticks, port 0x61 left as found, and a beep while the clock is held.
+#include "ui/speaker.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,7 +11,6 @@
 #include "kernel/proc.h"
 #include "platform/headless.h"
 #include "platform/ports.h"
-#include "ui/speaker.h"
 
 namespace {
 std::vector<tone_record> tones;
@@ -64,27 +65,29 @@ TEST(Speaker, BeepWhileTheClockIsHeldReturns) {
   tones.clear();
   other_runs = 0;
   held_ticks = held_other_runs = -1;
-  int status = device_harness::run_for([] {
-    proc_resume(proc_create(
-        [] {
-          for (;;) {
-            ++other_runs;
-            proc_sleep(1);
-          }
-        },
-        1024, 2));
-    clock_defer();
-    int before = other_runs;
-    uint32_t t0 = tick_count;
-    error_beep(5);
-    error_beep(2);
-    held_ticks = static_cast<int>(tick_count - t0);
-    held_other_runs = other_runs - before;  // a held clock lets nobody else run
-    clock_undefer();
-    tones = headless_tones();
-    proc_kill(2);
-    proc_kill(1);
-  }, 1000);
+  int status = device_harness::run_for(
+      [] {
+        proc_resume(proc_create(
+            [] {
+              for (;;) {
+                ++other_runs;
+                proc_sleep(1);
+              }
+            },
+            1024, 2));
+        clock_defer();
+        int before = other_runs;
+        uint32_t t0 = tick_count;
+        error_beep(5);
+        error_beep(2);
+        held_ticks = static_cast<int>(tick_count - t0);
+        held_other_runs = other_runs - before;  // a held clock lets nobody else run
+        clock_undefer();
+        tones = headless_tones();
+        proc_kill(2);
+        proc_kill(1);
+      },
+      1000);
   ASSERT_EQ(status, 0) << "the beep never returned";
   EXPECT_EQ(tones, (std::vector<tone_record>{{887, 5}, {887, 2}}));
   EXPECT_EQ(held_ticks, 7);

@@ -1,5 +1,7 @@
 // Text output into video memory, the saved screen, display blanking, the
 // cursor and window clearing, on the headless PC's adapters.
+#include "platform/video.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "platform/headless.h"
 #include "platform/ports.h"
-#include "platform/video.h"
 #include "ui/video.h"
 
 namespace {
@@ -35,7 +36,8 @@ std::vector<uint8_t> memory(uint16_t seg) {
 
 void fill_pattern(uint16_t seg) {
   for (int i = 0; i < 2000; ++i)
-    vmem_store_cell(seg, static_cast<uint16_t>(2 * i), make_cell(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13)));
+    vmem_store_cell(seg, static_cast<uint16_t>(2 * i),
+                    make_cell(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13)));
 }
 
 TEST_F(Video, PutTextWritesCellsWithTheRecordsAttribute) {
@@ -128,7 +130,8 @@ TEST_F(Video, SaveBlanksAndRestoreGivesTheScreenBackInEveryMethod) {
     fill_pattern(seg);
     auto before = memory(seg);
     screen_save();
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(vmem_load_cell(seg, static_cast<uint16_t>(2 * i)), BLANK_CELL);
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(vmem_load_cell(seg, static_cast<uint16_t>(2 * i)), BLANK_CELL);
     EXPECT_EQ(std::memcmp(saved, before.data(), 4000), 0) << method;
     EXPECT_TRUE(headless_display_on()) << method;
     put_text("overlay", {12, 30, 15, 0});
@@ -160,15 +163,25 @@ TEST_F(Video, DisplayOffAndOnWriteTheTablesPortValues) {
     int16_t mono, method;
     writes off, on;
   } cases[] = {
-      {1, 2, {{0x3B8, 0x21}, {0x3D8, 0x25}, {0x3D8, 0x21}}, {{0x3B8, 0x29}, {0x3D8, 0x2D}, {0x3D8, 0x29}}},
-      {1, 0, {{0x3DA, 0x20}, {0x3D8, 0x25}, {0x3D8, 0x21}}, {{0x3DA, 0x21}, {0x3D8, 0x2D}, {0x3D8, 0x29}}},
-      {1, 1, {{0x3DA, 0x20}, {0x3D8, 0x25}, {0x3D8, 0x21}}, {{0x3DA, 0x21}, {0x3D8, 0x2D}, {0x3D8, 0x29}}},
+      {1,
+       2,
+       {{0x3B8, 0x21}, {0x3D8, 0x25}, {0x3D8, 0x21}},
+       {{0x3B8, 0x29}, {0x3D8, 0x2D}, {0x3D8, 0x29}}},
+      {1,
+       0,
+       {{0x3DA, 0x20}, {0x3D8, 0x25}, {0x3D8, 0x21}},
+       {{0x3DA, 0x21}, {0x3D8, 0x2D}, {0x3D8, 0x29}}},
+      {1,
+       1,
+       {{0x3DA, 0x20}, {0x3D8, 0x25}, {0x3D8, 0x21}},
+       {{0x3DA, 0x21}, {0x3D8, 0x2D}, {0x3D8, 0x29}}},
       {0, 0, {{0x3DA, 0x20}, {0x3D8, 0x21}}, {{0x3DA, 0x21}, {0x3D8, 0x29}}},
       {0, 2, {{0x3DA, 0x20}, {0x3D8, 0x21}}, {{0x3DA, 0x21}, {0x3D8, 0x29}}},
   };
   auto logged = [] {
     writes w;
-    for (int i = 0; i < port_log_count(); ++i) w.push_back({port_log_entry(i).port, port_log_entry(i).value});
+    for (int i = 0; i < port_log_count(); ++i)
+      w.push_back({port_log_entry(i).port, port_log_entry(i).value});
     port_log_clear();
     return w;
   };
@@ -224,7 +237,8 @@ TEST_F(Video, CursorToAndMoveClampToTheScreen) {
   }
   struct {
     int16_t row, col, drow, dcol, want_row, want_col;
-  } move[] = {{10, 78, 0, 5, 10, 80}, {2, 5, -3, 0, 1, 5}, {20, 20, 3, -4, 23, 16}, {24, 2, 9, -9, 25, 1}};
+  } move[] = {
+      {10, 78, 0, 5, 10, 80}, {2, 5, -3, 0, 1, 5}, {20, 20, 3, -4, 23, 16}, {24, 2, 9, -9, 25, 1}};
   for (const auto& c : move) {
     cursor_to(c.row, c.col);
     cursor_move(c.drow, c.dcol);
@@ -260,14 +274,17 @@ TEST_F(Video, ClearWindowBlanksTheClampedRectangleCornersIncluded) {
   fill_pattern(SEG_COLOR);
   cursor_to(3, 3);
   clear_window(0, 0, 99, 99);
-  for (int i = 0; i < 2000; ++i) ASSERT_EQ(vmem_load_cell(SEG_COLOR, static_cast<uint16_t>(2 * i)), BLANK_CELL);
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_EQ(vmem_load_cell(SEG_COLOR, static_cast<uint16_t>(2 * i)), BLANK_CELL);
   fill_pattern(SEG_COLOR);
   auto before = memory(SEG_COLOR);
   clear_window(9, 2, 24, 79);
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col) {
       bool inside = row >= 9 && row <= 24 && col >= 2 && col <= 79;
-      uint16_t want = inside ? BLANK_CELL : make_cell(before[((row - 1) * 80 + col - 1) * 2], before[((row - 1) * 80 + col - 1) * 2 + 1]);
+      uint16_t want = inside ? BLANK_CELL
+                             : make_cell(before[((row - 1) * 80 + col - 1) * 2],
+                                         before[((row - 1) * 80 + col - 1) * 2 + 1]);
       ASSERT_EQ(cell_at(SEG_COLOR, row, col), want) << row << "," << col;
     }
   int hr, hc;

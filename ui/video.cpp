@@ -61,10 +61,17 @@ void write_synced(const uint16_t* cells, int n, uint16_t offset) {
 void write_cells(const uint16_t* cells, int n, uint16_t offset) {
   if (n == 0) return;
   switch (video_method) {
-    case 0: write_synced(cells, n, offset); break;
-    case 1: store_cells(SEG_COLOR, offset, cells, n); break;
-    case 2: store_cells(SEG_MONO, offset, cells, n); break;
-    default: break;
+    case 0:
+      write_synced(cells, n, offset);
+      break;
+    case 1:
+      store_cells(SEG_COLOR, offset, cells, n);
+      break;
+    case 2:
+      store_cells(SEG_MONO, offset, cells, n);
+      break;
+    default:
+      break;
   }
 }
 
@@ -124,7 +131,8 @@ void screen_restore() {
     return;
   }
   uint16_t cells[2000];
-  for (int i = 0; i < 2000; ++i) cells[i] = make_cell(screen_buffer[2 * i], screen_buffer[2 * i + 1]);
+  for (int i = 0; i < 2000; ++i)
+    cells[i] = make_cell(screen_buffer[2 * i], screen_buffer[2 * i + 1]);
   write_synced(cells, 2000, 0);
 }
 

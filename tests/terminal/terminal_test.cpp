@@ -1,7 +1,6 @@
 // The probe program on a real terminal: tmux runs it, types at it with
 // send-keys and reads its screen with capture-pane.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +47,8 @@ class tmux_session {
     }
     // The shell stays after the probe, so that the terminal it left behind
     // can be looked at.
-    run(tmux("-f " + conf + " new-session -d -x 80 -y 25 -s probe \"sh -c '" TERM_PROBE
+    run(tmux("-f " + conf +
+             " new-session -d -x 80 -y 25 -s probe \"sh -c '" TERM_PROBE
              "; echo probe-exit=\\$?; exec sleep 60'\""));
   }
   ~tmux_session() {
@@ -109,11 +109,11 @@ TEST_P(Terminal, KeysArriveAsPcCodes) {
     const char* key;
     const char* codes;
   } cases[] = {
-      {"F1", "0 59"},     {"F10", "0 68"},   {"S-F1", "0 84"},  {"C-F2", "0 95"},  {"M-x", "0 45"},
-      {"M-e", "0 18"},    {"M-t", "0 20"},   {"BTab", "0 15"},  {"IC", "0 82"},    {"DC", "0 83"},
-      {"Home", "0 71"},   {"End", "0 79"},   {"PPage", "0 73"}, {"NPage", "0 81"}, {"Up", "0 72"},
-      {"Down", "0 80"},   {"Left", "0 75"},  {"Right", "0 77"}, {"Escape", "27"},  {"Enter", "13"},
-      {"BSpace", "8"},    {"C-x", "24"},     {"a", "97"},       {"C-End", "0 117"},
+      {"F1", "0 59"},   {"F10", "0 68"},  {"S-F1", "0 84"},  {"C-F2", "0 95"},   {"M-x", "0 45"},
+      {"M-e", "0 18"},  {"M-t", "0 20"},  {"BTab", "0 15"},  {"IC", "0 82"},     {"DC", "0 83"},
+      {"Home", "0 71"}, {"End", "0 79"},  {"PPage", "0 73"}, {"NPage", "0 81"},  {"Up", "0 72"},
+      {"Down", "0 80"}, {"Left", "0 75"}, {"Right", "0 77"}, {"Escape", "27"},   {"Enter", "13"},
+      {"BSpace", "8"},  {"C-x", "24"},    {"a", "97"},       {"C-End", "0 117"},
   };
   for (const auto& c : cases) EXPECT_EQ(t.key_codes(c.key), c.codes) << GetParam() << " " << c.key;
 }
@@ -131,8 +131,8 @@ TEST_P(Terminal, ScreenShowsGlyphsAndColours) {
   ASSERT_NE(status, std::string::npos) << colours;
   std::string before_alert = colours.substr(0, alert);
   std::string before_status = colours.substr(alert, status - alert);
-  EXPECT_NE(before_alert.find("5"), std::string::npos) << before_alert;   // blink
-  EXPECT_NE(before_alert.find("91"), std::string::npos) << before_alert;  // light red
+  EXPECT_NE(before_alert.find("5"), std::string::npos) << before_alert;     // blink
+  EXPECT_NE(before_alert.find("91"), std::string::npos) << before_alert;    // light red
   EXPECT_NE(before_status.find("92"), std::string::npos) << before_status;  // light green
   EXPECT_EQ(t.pane("#{cursor_x},#{cursor_y},#{cursor_flag}"), "0,19,1");
 }
@@ -150,5 +150,7 @@ TEST_P(Terminal, EndsWithStatusZeroAndGivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tmux, Terminal, ::testing::Values("tmux-256color", "screen-256color"),
-                         [](const auto& info) { return std::string(info.param).substr(0, info.param[0] == 't' ? 4 : 6); });
+                         [](const auto& info) {
+                           return std::string(info.param).substr(0, info.param[0] == 't' ? 4 : 6);
+                         });
 }  // namespace
