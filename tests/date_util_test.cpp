@@ -174,7 +174,7 @@ TEST(Weekday, AgreesWithCalendar) {
 
 // ---- names ----
 
-TEST(Names, DayAndMonthTables) {
+TEST(DateNames, DayAndMonthTables) {
   const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                         "Thursday", "Friday", "Saturday"};
   for (int16_t i = 0; i < 7; ++i) EXPECT_STREQ(day_name(i), days[i]);
@@ -186,7 +186,7 @@ TEST(Names, DayAndMonthTables) {
   for (int16_t m : {-1, 0, 13}) EXPECT_STREQ(month_name(m), "Illegal") << m;
 }
 
-TEST(Names, Abbreviations) {
+TEST(DateNames, Abbreviations) {
   const struct {
     int16_t index;
     const char* abbrev;
@@ -202,7 +202,7 @@ TEST(Names, Abbreviations) {
   for (const auto& c : months) EXPECT_STREQ(month_abbrev(c.month), c.abbrev) << c.month;
 }
 
-TEST(Names, AbbreviationBufferIsShared) {
+TEST(DateNames, AbbreviationBufferIsShared) {
   const char* day = day_abbrev(0);
   EXPECT_STREQ(day, "SUN");
   const char* month = month_abbrev(1);
