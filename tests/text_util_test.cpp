@@ -93,7 +93,7 @@ TEST(TrimText, Modes) {
       // A text of fill characters only.
       {1, "   ", ' ', ""},
       {3, "   ", ' ', ""},
-      {2, "   ", ' ', ""},
+      {2, "   ", ' ', "   "},  // no trailing run without other characters
       {3, "", ' ', ""},
       // Other modes change nothing.
       {0, " A ", ' ', " A "},

@@ -82,8 +82,8 @@ int16_t trim_text(int16_t mode, char* text, char fill) {
   int len = text_length(text);
   int lead = leading_run(text, len, fill);
   if (lead == len) {
-    // Only fill characters: nothing is left whichever end is trimmed.
-    text[0] = '\0';
+    // Only fill characters: they count as a leading run, not a trailing one.
+    if (mode != TRIM_TRAILING) text[0] = '\0';
     return RC_OK;
   }
   int trail = trailing_run(text, len, fill);
