@@ -34,7 +34,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // A tmux server of our own, with one 80x25 pane running the probe.
 class tmux_session {
  public:
-  explicit tmux_session(const std::string& term) {
+  explicit tmux_session(const std::string& term, int cols = 80, int rows = 25) {
     char dir[] = "/tmp/dl-term-XXXXXX";
     dir_ = mkdtemp(dir) ? dir : "/tmp";
     socket_ = dir_ + "/sock";
@@ -47,9 +47,9 @@ class tmux_session {
     }
     // The shell stays after the probe, so that the terminal it left behind
     // can be looked at.
-    run(tmux("-f " + conf +
-             " new-session -d -x 80 -y 25 -s probe \"sh -c '" TERM_PROBE
-             "; echo probe-exit=\\$?; exec sleep 60'\""));
+    run(tmux("-f " + conf + " new-session -d -x " + std::to_string(cols) + " -y " +
+             std::to_string(rows) +
+             " -s probe \"sh -c '" TERM_PROBE "; echo probe-exit=\\$?; exec sleep 60'\""));
   }
   ~tmux_session() {
     run(tmux("kill-server") + " 2>/dev/null");
@@ -147,6 +147,31 @@ TEST_P(Terminal, EndsWithStatusZeroAndGivesTheTerminalBack) {
   EXPECT_NE(t.capture().find("probe-exit=0"), std::string::npos) << t.capture();
   // Back from the alternate screen, cursor shown, cursor keys in normal mode.
   EXPECT_EQ(t.pane("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
+}
+
+TEST_P(Terminal, RefusesATerminalSmallerThan80x25) {
+  ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is not installed";
+  tmux_session t(GetParam(), 79, 30);
+  ASSERT_TRUE(t.wait_until([&] { return t.capture().find("probe-exit=") != std::string::npos; }));
+  std::string screen = t.capture();
+  EXPECT_NE(screen.find("The terminal has 79 columns and 30 rows; at least 80 columns and 25 rows"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("probe-exit=1"), std::string::npos) << screen;
+}
+
+TEST_P(Terminal, ShowsANoticeWhileTooSmallAndTheScreenAgainAfter) {
+  ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is not installed";
+  tmux_session t(GetParam());
+  ASSERT_TRUE(t.wait_until([&] { return t.line(10).rfind("N=0000", 0) == 0; })) << t.capture();
+  run(t.tmux("resize-window -t probe -x 70 -y 20"));
+  EXPECT_TRUE(t.wait_until([&] { return t.capture().find("70x20") != std::string::npos; }))
+      << t.capture();
+  // Keys still reach the program underneath.
+  t.send("a");
+  run(t.tmux("resize-window -t probe -x 80 -y 25"));
+  EXPECT_TRUE(t.wait_until([&] { return t.line(11).rfind("KEY=97", 0) == 0; })) << t.capture();
+  EXPECT_EQ(t.line(1).rfind("»═►<", 0), 0u) << t.capture();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tmux, Terminal, ::testing::Values("tmux-256color", "screen-256color"),
