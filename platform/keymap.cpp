@@ -80,16 +80,17 @@ int learned_count = 0;
 // F37-F48 Ctrl-Shift, F49-F60 Alt, F61-F63 Alt-Shift.
 mapped function_of(int n, const keymap_options& opt) {
   if (opt.linux_console) {
-    // The console sends Shift-F1 and Shift-F2 as F11 and F12, and Shift-F3
-    // to Shift-F10 as F13 to F20; its live modifiers tell F11 from Shift-F1.
+    // The console sends Shift-F1 to Shift-F10 as ten function keys from F11
+    // (or F13, by its keymap) on; its live modifiers tell Shift-F1 from F11.
     uint8_t live = 0;
     if (opt.console_shift >= 0) {
       if (opt.console_shift & 1) live |= MOD_SHIFT;
       if (opt.console_shift & 4) live |= MOD_CTRL;
       if (opt.console_shift & 8) live |= MOD_ALT;
     }
-    if (n >= 13 && n <= 20) return {fkey(n - 10), static_cast<uint8_t>(live | MOD_SHIFT)};
-    if ((n == 11 || n == 12) && (live & MOD_SHIFT)) return {fkey(n - 10), live};
+    int base = opt.console_shift_f1;
+    if (n >= base && n <= base + 9 && (n > 12 || (live & MOD_SHIFT)))
+      return {fkey(n - base + 1), static_cast<uint8_t>(live | MOD_SHIFT)};
     if (n >= 1 && n <= 12) return {fkey(n), live};
     return {pc_key::none, 0};
   }

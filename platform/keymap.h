@@ -38,6 +38,9 @@ struct keymap_options {
   // The console's live modifier state (TIOCLINUX 6: bit 0 Shift, bit 2 Ctrl,
   // bit 3 Alt), or -1 when unknown.
   int console_shift = -1;
+  // The function key the console's keymap sends for Shift-F1: F11 in the
+  // kernel's own keymap, F13 in others.
+  int console_shift_f1 = 11;
 };
 
 // Decodes the events of one read (everything the terminal had sent) into

@@ -16,6 +16,8 @@
 #include <memory>
 
 #if defined(__linux__)
+#include <linux/kd.h>
+#include <linux/keyboard.h>
 #include <linux/tiocl.h>
 #endif
 
@@ -218,6 +220,11 @@ bool terminal_open(std::string* error) {
   if (key_options.linux_console) {
     char arg = TIOCL_GETSHIFTSTATE;
     key_options.console_shift = ioctl(tty_fd, TIOCLINUX, &arg) == 0 ? 0 : -1;
+    // Which function key the keymap gives Shift-F1 (key 59).
+    kbentry entry{K_SHIFTTAB, 59, 0};
+    if (ioctl(tty_fd, KDGKBENT, &entry) == 0 && KTYP(entry.kb_value) == KT_FN &&
+        KVAL(entry.kb_value) < 20)
+      key_options.console_shift_f1 = KVAL(entry.kb_value) + 1;
   }
 #endif
   keymap_learn_terminfo();

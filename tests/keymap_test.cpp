@@ -129,6 +129,7 @@ TEST(Keymap, LinuxConsoleFunctionKeys) {
   keymap_options plain{true, -1};
   keymap_options shift{true, 1};
   keymap_options ctrl{true, 4};
+  keymap_options f13_map{true, -1, 13};  // a keymap that sends F13 for Shift-F1
   struct {
     std::vector<curses_event> ev;
     keymap_options opt;
@@ -143,6 +144,10 @@ TEST(Keymap, LinuxConsoleFunctionKeys) {
       {{key(KEY_F(2))}, ctrl, ext(95)},
       {{key(KEY_END)}, ctrl, ext(117)},
       {chars("\x1b[[B"), plain, ext(60)},
+      {{key(KEY_F(13))}, f13_map, ext(84)},  // Shift-F1
+      {{key(KEY_F(22))}, f13_map, ext(93)},  // Shift-F10
+      {{key(KEY_F(11))}, f13_map, ext(133)},
+      {{key(KEY_F(12))}, keymap_options{true, 1, 13}, ext(136)},  // Shift held: Shift-F12
   };
   for (const auto& c : cases) EXPECT_EQ(decode(c.ev, c.opt), std::vector<uint16_t>{c.want});
 }
