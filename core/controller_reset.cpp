@@ -1,9 +1,8 @@
 #include "core/controller_reset.h"
 
-#include <cstdlib>
-
 #include "core/config.h"
 #include "core/event_tables.h"
+#include "core/main_task.h"
 #include "core/palette.h"
 #include "core/state.h"
 #include "setup/help_text.h"
@@ -15,7 +14,6 @@ void controller_reset() {
   config_reset();
   palette_reset();
   help_text_reset();
-  std::free(screen_buffer);
-  screen_buffer = nullptr;
+  main_task_release();
   video_method = 1;
 }

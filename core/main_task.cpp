@@ -62,9 +62,13 @@ bool env_equals(const char* name, const char* value) {
   }
 }
 
+// What the start-up allocated, held for the whole run.
+uint8_t* own_screen_buffer = nullptr;
+
 void release_buffers() {
   satdat_free();
-  std::free(screen_buffer);
+  std::free(own_screen_buffer);
+  own_screen_buffer = nullptr;
   screen_buffer = nullptr;
 }
 
@@ -79,7 +83,8 @@ int16_t current_video_mode() {
 }
 
 void start_up() {
-  screen_buffer = static_cast<uint8_t*>(std::malloc(SCREEN_BYTES));
+  own_screen_buffer = static_cast<uint8_t*>(std::malloc(SCREEN_BYTES));
+  screen_buffer = own_screen_buffer;
   if (screen_buffer == nullptr) {
     dos_write(STDOUT_HANDLE, "Vidbuf memory allocation error - downlink failed\n");
     end_at_start_up();
@@ -305,6 +310,8 @@ void command(uint8_t key) {
   }
 }
 }  // namespace
+
+void main_task_release() { release_buffers(); }
 
 uint8_t wait_key() {
   for (;;) {

@@ -10,3 +10,5 @@
 uint8_t wait_key();
 // Asks message 3 and reads one key: 1 for Y or y, else 0.
 int16_t confirm_yes();
+// Frees what the start-up allocated (a session ended from outside).
+void main_task_release();
