@@ -24,10 +24,6 @@ void cpu_take_pending();
 // the halt is taken as one interrupting the program's own code.
 void cpu_halt();
 
-// Set by the keyboard while a key is waiting: a halt then returns at once.
-// (Part of the halt's atomic test.)
-bool cpu_wake_pending();
-
 // Depth of platform services now running. A tick that finds it above 0 is
 // counted but never switches processes.
 int service_depth();
