@@ -12,3 +12,5 @@ extern std::tm clock_tm;
 void update_now();
 void draw_clock();
 void draw_date_line();
+// clock_now and clock_tm back to 0: a new run.
+void program_clock_reset();
