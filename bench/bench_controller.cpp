@@ -89,10 +89,12 @@ void write_event_file(const std::string& path) {
 
 int main(int argc, char** argv) {
   double idle_seconds = argc > 1 ? std::atof(argv[1]) : 60;
-  std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
+  std::filesystem::path bin =
+      std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
   char tmpl[] = "/tmp/downlink-bench-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  std::string make_sat = "cd " + dir + " && printf y | " + (bin / "birdgen").string() + " >/dev/null";
+  std::string make_sat =
+      "cd " + dir + " && printf y | " + (bin / "birdgen").string() + " >/dev/null";
   if (std::system(make_sat.c_str()) != 0) return 1;
   write_event_file(dir + "/event1.dat");
 

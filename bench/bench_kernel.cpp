@@ -39,43 +39,51 @@ double tick_ns, switch_ns;
 int main(int argc, char** argv) {
   if (argc > 1) idle_ticks = static_cast<int16_t>(std::atof(argv[1]) * TICK_HZ);
 
-  run([] {
-    proc_sleep(1);  // start on a tick boundary
-    uint32_t t0 = tick_count;
-    double w0 = now(CLOCK_MONOTONIC), c0 = now(CLOCK_PROCESS_CPUTIME_ID);
-    proc_sleep(idle_ticks);
-    wall = now(CLOCK_MONOTONIC) - w0;
-    cpu = now(CLOCK_PROCESS_CPUTIME_ID) - c0;
-    ticks_seen = tick_count - t0;
-    proc_kill(1);
-  }, tick_source::real);
+  run(
+      [] {
+        proc_sleep(1);  // start on a tick boundary
+        uint32_t t0 = tick_count;
+        double w0 = now(CLOCK_MONOTONIC), c0 = now(CLOCK_PROCESS_CPUTIME_ID);
+        proc_sleep(idle_ticks);
+        wall = now(CLOCK_MONOTONIC) - w0;
+        cpu = now(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        ticks_seen = tick_count - t0;
+        proc_kill(1);
+      },
+      tick_source::real);
   double rate = ticks_seen / wall;
   std::printf("tick rate: %u ticks in %.3f s = %.4f Hz (PC %.4f Hz, off by %+.3f%%)\n", ticks_seen,
               wall, rate, TICK_HZ, (rate / TICK_HZ - 1) * 100);
   std::printf("idle, every process blocked: %.3f s CPU over %.3f s = %.3f%% of one core\n", cpu,
               wall, cpu / wall * 100);
 
-  run([] {
-    double t0 = now(CLOCK_MONOTONIC);
-    for (int i = 0; i < ROUNDS; ++i) machine_tick();
-    tick_ns = (now(CLOCK_MONOTONIC) - t0) / ROUNDS * 1e9;
-    proc_kill(1);
-  }, tick_source::manual);
+  run(
+      [] {
+        double t0 = now(CLOCK_MONOTONIC);
+        for (int i = 0; i < ROUNDS; ++i) machine_tick();
+        tick_ns = (now(CLOCK_MONOTONIC) - t0) / ROUNDS * 1e9;
+        proc_kill(1);
+      },
+      tick_source::manual);
   std::printf("one tick (timer service, clock_tick, no switch): %.1f ns\n", tick_ns);
 
-  run([] {
-    proc_resume(proc_create([] {
-      for (;;) msg_send(1, static_cast<int16_t>(msg_receive()));
-    }, 1024, 2));
-    double t0 = now(CLOCK_MONOTONIC);
-    for (int i = 0; i < ROUNDS; ++i) {
-      msg_send(2, 1);
-      msg_receive();
-    }
-    switch_ns = (now(CLOCK_MONOTONIC) - t0) / (2.0 * ROUNDS) * 1e9;
-    proc_kill(2);
-    proc_kill(1);
-  }, tick_source::manual);
+  run(
+      [] {
+        proc_resume(proc_create(
+            [] {
+              for (;;) msg_send(1, static_cast<int16_t>(msg_receive()));
+            },
+            1024, 2));
+        double t0 = now(CLOCK_MONOTONIC);
+        for (int i = 0; i < ROUNDS; ++i) {
+          msg_send(2, 1);
+          msg_receive();
+        }
+        switch_ns = (now(CLOCK_MONOTONIC) - t0) / (2.0 * ROUNDS) * 1e9;
+        proc_kill(2);
+        proc_kill(1);
+      },
+      tick_source::manual);
   std::printf("one context switch (message ping-pong, per switch): %.1f ns\n", switch_ns);
   return 0;
 }

@@ -8,9 +8,9 @@
 inline constexpr int16_t SYSTEMS = 2;
 
 // Written by the keyboard process; read by every process that draws.
-extern int16_t shown_system;   // system whose event list is shown
-extern int16_t screen_mode;    // 1 list, 2 LOAD screen, 3 EDIT screen
-extern int16_t edit_existing;  // editor works on 0 new events, 1 the highlighted one
+extern int16_t shown_system;                // system whose event list is shown
+extern int16_t screen_mode;                 // 1 list, 2 LOAD screen, 3 EDIT screen
+extern int16_t edit_existing;               // editor works on 0 new events, 1 the highlighted one
 extern int16_t list_first[SYSTEMS + 1];     // event in the first list row
 extern int16_t sched_enabled[SYSTEMS + 1];  // F10; due events carried out when 1
 

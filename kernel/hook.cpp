@@ -20,7 +20,8 @@ int16_t irq_hook(int16_t code, irq_handler handler, int16_t arg) {
 // Latest hook first, so that a vector hooked twice gets its original handler
 // back rather than the first hook's entry.
 void irq_unhook_all() {
-  for (int16_t i = hooks_used - 1; i >= 0; --i) ivt[hook_table[i].vector] = hook_table[i].old_handler;
+  for (int16_t i = hooks_used - 1; i >= 0; --i)
+    ivt[hook_table[i].vector] = hook_table[i].old_handler;
   hooks_used = 0;
 }
 

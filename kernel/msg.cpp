@@ -20,7 +20,9 @@ int16_t deliver(int16_t pid, int16_t msg, bool force, wake how) {
 }  // namespace
 
 int16_t msg_send(int16_t pid, int16_t msg) { return deliver(pid, msg, false, wake::reschedule); }
-int16_t msg_send_force(int16_t pid, int16_t msg) { return deliver(pid, msg, true, wake::reschedule); }
+int16_t msg_send_force(int16_t pid, int16_t msg) {
+  return deliver(pid, msg, true, wake::reschedule);
+}
 int16_t msg_send_quiet(int16_t pid, int16_t msg) { return deliver(pid, msg, false, wake::quiet); }
 
 int16_t msg_receive() {

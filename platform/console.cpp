@@ -8,7 +8,9 @@
 
 namespace {
 std::string held[3];
-bool holding() { return machine_current_config().display == display_kind::terminal && machine_running(); }
+bool holding() {
+  return machine_current_config().display == display_kind::terminal && machine_running();
+}
 }  // namespace
 
 void dos_write(int handle, const char* text) {

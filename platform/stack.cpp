@@ -17,7 +17,7 @@
 
 namespace {
 struct host_stack {
-  char* map;    // guard page first, then the stack
+  char* map;  // guard page first, then the stack
   size_t map_size;
   char* base;   // logical base handed out
   bool zombie;  // freed while in use; unmapped once left
@@ -72,7 +72,8 @@ char* stack_alloc(size_t bytes) {
     }
   if (!slot) return nullptr;
   size_t size = usable + page;
-  void* m = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  void* m =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (m == MAP_FAILED) return nullptr;
   char* map = static_cast<char*>(m);
   if (mprotect(map, page, PROT_NONE) != 0) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // Set once by the start-up (process 1), then only read.
-extern char* help_text;        // the file as read in text mode; nullptr when not loaded
-extern int32_t help_length;    // bytes in help_text
-extern int16_t help_loaded;    // 1 when help_text holds the file
+extern char* help_text;      // the file as read in text mode; nullptr when not loaded
+extern int32_t help_length;  // bytes in help_text
+extern int16_t help_loaded;  // 1 when help_text holds the file
 // Written by every screen and field of the keyboard process.
 extern int16_t help_topic;
 

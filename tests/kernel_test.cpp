@@ -98,7 +98,12 @@ TEST(Kernel, QueueEndsOnEmptyListsAndTieBreakByArrival) {
 TEST(Kernel, EqualPrioritiesShareTheProcessorTickByTick) {
   trace.clear();
   int status = run_kernel([] {
-    proc_resume(proc_create([] { busy('b', 4); sleep_forever(); }, 1024, 2));
+    proc_resume(proc_create(
+        [] {
+          busy('b', 4);
+          sleep_forever();
+        },
+        1024, 2));
     busy('a', 4);
     end_all();
   });
@@ -111,7 +116,12 @@ TEST(Kernel, EqualPrioritiesShareTheProcessorTickByTick) {
 TEST(Kernel, ProcessMadeReadyRunsAtTheNextTickAtTheLatest) {
   trace.clear();
   run_kernel([] {
-    proc_create([] { mark('2'); sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
     ready_without_reschedule(2);
     mark('1');
     machine_tick();
@@ -124,12 +134,14 @@ TEST(Kernel, ProcessMadeReadyRunsAtTheNextTickAtTheLatest) {
 TEST(Kernel, LockedDispatchKeepsTheProcessorUntilItBlocks) {
   trace.clear();
   run_kernel([] {
-    proc_create([] {
-      mark('2');
-      msg_send(1, 0);  // readies process 1, but the lock keeps process 2 running
-      mark('2');
-      sleep_forever();
-    }, 1024, 2);
+    proc_create(
+        [] {
+          mark('2');
+          msg_send(1, 0);  // readies process 1, but the lock keeps process 2 running
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
     ready_without_reschedule(2);
     int16_t kept = resched_lock();
     busy('1', 10);
@@ -144,7 +156,12 @@ TEST(Kernel, LockedDispatchKeepsTheProcessorUntilItBlocks) {
 TEST(Kernel, TickInAPlatformServiceNeverSwitches) {
   trace.clear();
   run_kernel([] {
-    proc_create([] { mark('2'); sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
     ready_without_reschedule(2);
     {
       service_guard in_service;
@@ -163,7 +180,12 @@ TEST(Kernel, TickWhileInterruptsAreOffWaitsForTheirReturn) {
   trace.clear();
   static uint32_t during, after;
   run_kernel([] {
-    proc_create([] { mark('2'); sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
     ready_without_reschedule(2);
     uint16_t ps = intr_disable();
     machine_tick();
@@ -203,9 +225,27 @@ TEST(Kernel, SleepsStartedTogetherEndOnTheirOwnTicks) {
   keys.clear();
   woke.clear();
   run_kernel([] {
-    proc_create([] { proc_sleep(3); woke.push_back(tick_count); sleep_forever(); }, 1024, 2);
-    proc_create([] { proc_sleep(5); woke.push_back(tick_count); sleep_forever(); }, 1024, 3);
-    proc_create([] { proc_sleep(0); woke.push_back(tick_count); sleep_forever(); }, 1024, 4);
+    proc_create(
+        [] {
+          proc_sleep(3);
+          woke.push_back(tick_count);
+          sleep_forever();
+        },
+        1024, 2);
+    proc_create(
+        [] {
+          proc_sleep(5);
+          woke.push_back(tick_count);
+          sleep_forever();
+        },
+        1024, 3);
+    proc_create(
+        [] {
+          proc_sleep(0);
+          woke.push_back(tick_count);
+          sleep_forever();
+        },
+        1024, 4);
     proc_resume(2);
     proc_resume(3);
     keys = sleep_keys();
@@ -221,8 +261,18 @@ TEST(Kernel, SleepsStartedTogetherEndOnTheirOwnTicks) {
 TEST(Kernel, SameWakeUpTickGoesInFrontWithDeltaZero) {
   static std::vector<int16_t> keys;
   run_kernel([] {
-    proc_create([] { proc_sleep(4); sleep_forever(); }, 1024, 2);
-    proc_create([] { proc_sleep(4); sleep_forever(); }, 1024, 3);
+    proc_create(
+        [] {
+          proc_sleep(4);
+          sleep_forever();
+        },
+        1024, 2);
+    proc_create(
+        [] {
+          proc_sleep(4);
+          sleep_forever();
+        },
+        1024, 3);
     proc_resume(2);
     proc_resume(3);
     keys = sleep_keys();
@@ -240,7 +290,13 @@ TEST(Kernel, HeldClockMissesTicksAndAppliesThemAtTheLastRelease) {
   woke_at = 0;
   run_kernel([] {
     start = tick_count;
-    proc_create([] { proc_sleep(16); woke_at = tick_count; sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          proc_sleep(16);
+          woke_at = tick_count;
+          sleep_forever();
+        },
+        1024, 2);
     proc_resume(2);
     clock_defer();
     clock_defer();
@@ -263,12 +319,14 @@ TEST(Kernel, MissedTicksStopAtTheirLimitInsteadOfWrapping) {
   static int16_t missed;
   static uint32_t woke_after;
   run_kernel([] {
-    proc_create([] {
-      uint32_t t0 = tick_count;
-      proc_sleep(16);
-      woke_after = tick_count - t0;
-      sleep_forever();
-    }, 1024, 2);
+    proc_create(
+        [] {
+          uint32_t t0 = tick_count;
+          proc_sleep(16);
+          woke_after = tick_count - t0;
+          sleep_forever();
+        },
+        1024, 2);
     proc_resume(2);
     clock_defer();
     for (int i = 0; i < 40000; ++i) machine_tick();  // about 36 minutes held
@@ -283,8 +341,19 @@ TEST(Kernel, MissedTicksStopAtTheirLimitInsteadOfWrapping) {
 TEST(Kernel, KilledSleeperLeavesTheNextOnesWakeUpTimeAlone) {
   static uint32_t woke;
   run_kernel([] {
-    proc_create([] { proc_sleep(5); sleep_forever(); }, 1024, 2);
-    proc_create([] { proc_sleep(9); woke = tick_count; sleep_forever(); }, 1024, 3);
+    proc_create(
+        [] {
+          proc_sleep(5);
+          sleep_forever();
+        },
+        1024, 2);
+    proc_create(
+        [] {
+          proc_sleep(9);
+          woke = tick_count;
+          sleep_forever();
+        },
+        1024, 3);
     proc_resume(2);
     proc_resume(3);
     proc_kill(2);
@@ -299,7 +368,12 @@ TEST(Kernel, KilledWaiterGivesItsPlaceBack) {
   run_kernel([] {
     static int16_t s;
     s = sem_create(0);
-    proc_create([] { sem_wait(s); sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          sem_wait(s);
+          sleep_forever();
+        },
+        1024, 2);
     proc_resume(2);
     proc_kill(2);
     count_after = sem_count(s);
@@ -312,7 +386,12 @@ TEST(Kernel, CorruptedGuardWordStopsBeforeTheProcessRuns) {
   trace.clear();
   testing::internal::CaptureStderr();
   int status = run_kernel([] {
-    proc_create([] { mark('2'); sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
     uint16_t bad = 0;
     std::memcpy(proc_guard_word(proc_table[2]), &bad, sizeof bad);
     proc_resume(2);
@@ -359,10 +438,14 @@ TEST(Kernel, ThirtyThirdHookIsRefused) {
   results.clear();
   run_kernel([] {
     uint16_t ps = intr_disable();
-    for (int v = 0; v < HOOK_SLOTS - 1; ++v) results.push_back(irq_hook(0x60 + v, [](int16_t) {}, 0));
+    for (int v = 0; v < HOOK_SLOTS - 1; ++v)
+      results.push_back(irq_hook(
+          0x60 + v, [](int16_t) {}, 0));
     before = ivt[0xF0];
-    results.push_back(irq_hook(0xF0, [](int16_t) {}, 0));
-    unchanged = ivt[0xF0].fn == before.fn && ivt[0xF0].ctx == before.ctx && hooks_used == HOOK_SLOTS;
+    results.push_back(irq_hook(
+        0xF0, [](int16_t) {}, 0));
+    unchanged =
+        ivt[0xF0].fn == before.fn && ivt[0xF0].ctx == before.ctx && hooks_used == HOOK_SLOTS;
     intr_restore(ps);
     proc_kill(1);
   });
@@ -379,7 +462,8 @@ TEST(Kernel, HookedHandlerGetsItsArgumentAndUnhookRestoresEveryVector) {
   run_kernel([] {
     ivt_entry old = ivt[0x60];
     uint16_t ps = intr_disable();
-    irq_hook(0x60, [](int16_t a) { got = a; }, 77);
+    irq_hook(
+        0x60, [](int16_t a) { got = a; }, 77);
     intr_restore(ps);
     int_frame f{0, true};
     int_call(0x60, &f);
@@ -395,8 +479,18 @@ TEST(Kernel, SetPrioMovesAReadyProcess) {
   trace.clear();
   static int16_t old_prio;
   run_kernel([] {
-    proc_create([] { mark('2'); sleep_forever(); }, 1024, 2);
-    proc_create([] { mark('3'); sleep_forever(); }, 1024, 3);
+    proc_create(
+        [] {
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
+    proc_create(
+        [] {
+          mark('3');
+          sleep_forever();
+        },
+        1024, 3);
     ready_without_reschedule(2);
     ready_without_reschedule(3);
     old_prio = proc_set_prio(3, 30);
@@ -410,7 +504,12 @@ TEST(Kernel, SetPrioMovesAReadyProcess) {
 TEST(Kernel, SuspendTakesAProcessOutOfTheRunning) {
   trace.clear();
   run_kernel([] {
-    proc_create([] { mark('2'); sleep_forever(); }, 1024, 2);
+    proc_create(
+        [] {
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2);
     ready_without_reschedule(2);
     proc_suspend(2);
     busy('1', 3);
@@ -463,9 +562,27 @@ TEST(Semaphore, WaitersAreReleasedInTheOrderTheyCame) {
   run_kernel([] {
     static int16_t s;
     s = sem_create(0);
-    proc_resume(proc_create([] { sem_wait(s); mark('2'); sleep_forever(); }, 1024, 2));
-    proc_resume(proc_create([] { sem_wait(s); mark('3'); sleep_forever(); }, 1024, 3));
-    proc_resume(proc_create([] { sem_wait(s); mark('4'); sleep_forever(); }, 1024, 4));
+    proc_resume(proc_create(
+        [] {
+          sem_wait(s);
+          mark('2');
+          sleep_forever();
+        },
+        1024, 2));
+    proc_resume(proc_create(
+        [] {
+          sem_wait(s);
+          mark('3');
+          sleep_forever();
+        },
+        1024, 3));
+    proc_resume(proc_create(
+        [] {
+          sem_wait(s);
+          mark('4');
+          sleep_forever();
+        },
+        1024, 4));
     mark(sem_count(s) == -3 ? 'w' : '?');
     for (int i = 0; i < 3; ++i) sem_signal(s);
     mark(sem_count(s) == 0 ? 'z' : '?');
@@ -480,7 +597,14 @@ TEST(Semaphore, SecondTakerWaitsForTheRelease) {
     static int16_t s;
     s = sem_create(1);
     sem_wait(s);
-    proc_resume(proc_create([] { sem_wait(s); mark('2'); sem_signal(s); sleep_forever(); }, 1024, 2));
+    proc_resume(proc_create(
+        [] {
+          sem_wait(s);
+          mark('2');
+          sem_signal(s);
+          sleep_forever();
+        },
+        1024, 2));
     busy('1', 3);  // process 2 stays blocked through the ticks
     sem_signal(s);
     mark('1');
@@ -494,12 +618,27 @@ TEST(Semaphore, DeleteAndResetReleaseEveryWaiter) {
   run_kernel([] {
     static int16_t s;
     s = sem_create(0);
-    proc_resume(proc_create([] { mark(sem_wait(s) == 1 ? 'a' : '?'); sleep_forever(); }, 1024, 2));
-    proc_resume(proc_create([] { mark(sem_wait(s) == 1 ? 'b' : '?'); sleep_forever(); }, 1024, 3));
+    proc_resume(proc_create(
+        [] {
+          mark(sem_wait(s) == 1 ? 'a' : '?');
+          sleep_forever();
+        },
+        1024, 2));
+    proc_resume(proc_create(
+        [] {
+          mark(sem_wait(s) == 1 ? 'b' : '?');
+          sleep_forever();
+        },
+        1024, 3));
     sem_delete(s);
     mark(sem_count(s) == -1 ? 'f' : '?');
     s = sem_create(0);
-    proc_resume(proc_create([] { mark(sem_wait(s) == 1 ? 'c' : '?'); sleep_forever(); }, 1024, 4));
+    proc_resume(proc_create(
+        [] {
+          mark(sem_wait(s) == 1 ? 'c' : '?');
+          sleep_forever();
+        },
+        1024, 4));
     sem_reset(s, 2);
     mark(sem_count(s) == 2 ? 'r' : '?');
     end_all();
@@ -511,11 +650,13 @@ TEST(Message, TwoForcedSendsLeaveOnlyTheSecond) {
   static std::vector<int16_t> got;
   got.clear();
   run_kernel([] {
-    proc_create([] {
-      got.push_back(msg_receive());
-      got.push_back(proc_table[2].has_msg);
-      sleep_forever();
-    }, 1024, 2);
+    proc_create(
+        [] {
+          got.push_back(msg_receive());
+          got.push_back(proc_table[2].has_msg);
+          sleep_forever();
+        },
+        1024, 2);
     got.push_back(msg_send_force(2, 10));
     got.push_back(msg_send_force(2, 20));
     got.push_back(proc_table[2].has_msg);
@@ -546,9 +687,11 @@ TEST(Message, SendToAFullMailboxIsRefused) {
 TEST(Message, SendWakesTheReceiverAtOnceQuietSendDoesNot) {
   trace.clear();
   run_kernel([] {
-    proc_resume(proc_create([] {
-      for (;;) mark(static_cast<char>('0' + msg_receive()));
-    }, 1024, 2));
+    proc_resume(proc_create(
+        [] {
+          for (;;) mark(static_cast<char>('0' + msg_receive()));
+        },
+        1024, 2));
     msg_send(2, 1);
     mark('a');
     msg_send_quiet(2, 2);

@@ -1,6 +1,8 @@
 // Whole controller sessions on the headless machine: start-up, events carried
 // out, the keys of the status screen, the idle saver, the blanker and the
 // time changes, in virtual time.
+#include "scenario.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,7 +21,6 @@
 #include "kernel/sem.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "scenario.h"
 #include "ui/keys.h"
 
 namespace scenario {
@@ -103,9 +104,9 @@ TEST_F(controller, StartUpReadsTheFilesAndPurgesPastOneTimeEvents) {
   std::memcpy(dat.name[0], "ABC   ", 6);
   put("sat.dat", sat_file());
   put("downlink.dat", dat_file(dat));
-  put("event1.dat", event_file(CURRENT, {weekly(TUESDAY, NOON, 4, 2),
-                                         one_time("1989-07-01 08:00:00", 5, 3),
-                                         one_time("1989-07-09 08:00:00", 6, 4)}));
+  put("event1.dat",
+      event_file(CURRENT, {weekly(TUESDAY, NOON, 4, 2), one_time("1989-07-01 08:00:00", 5, 3),
+                           one_time("1989-07-09 08:00:00", 6, 4)}));
   put("event2.dat", event_file(CURRENT, {}));
   start("1989-07-04 10:00:00");
   EXPECT_EQ(setup_needed, 0);
@@ -247,7 +248,8 @@ TEST_F(controller, AltEOneWritesTheEventFileAtOnce) {
 
 TEST_F(controller, ListKeysMoveTheFirstRowAsTheTableSays) {
   std::vector<event> thirty;
-  for (int i = 0; i < 30; ++i) thirty.push_back(weekly(static_cast<int16_t>(i % 7), 3600 * (i / 7), 1, 1));
+  for (int i = 0; i < 30; ++i)
+    thirty.push_back(weekly(static_cast<int16_t>(i % 7), 3600 * (i / 7), 1, 1));
   files(thirty);
   start("1989-07-04 08:00:00");
   const struct {

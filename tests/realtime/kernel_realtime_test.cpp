@@ -1,7 +1,6 @@
 // The kernel under the real interval timer: preemption arrives between any
 // two instructions, so these runs take seconds of wall time.
 #include <gtest/gtest.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -59,12 +58,14 @@ TEST(RealTicks, TwoBusyProcessesBothAdvanceWithinASecond) {
   count[1] = 0;
   turns = 0;
   stop = false;
-  int status = run_kernel([] {
-    proc_resume(proc_create([] { counting_worker(0); }, 1024, 2));
-    proc_resume(proc_create([] { counting_worker(1); }, 1024, 3));
-    proc_sleep(SECOND);
-    end_all();
-  }, tick_source::real);
+  int status = run_kernel(
+      [] {
+        proc_resume(proc_create([] { counting_worker(0); }, 1024, 2));
+        proc_resume(proc_create([] { counting_worker(1); }, 1024, 3));
+        proc_sleep(SECOND);
+        end_all();
+      },
+      tick_source::real);
   EXPECT_EQ(status, 0);
   EXPECT_GT(count[0], 0u);
   EXPECT_GT(count[1], 0u);
@@ -75,13 +76,15 @@ TEST(RealTicks, TwoBusyProcessesBothAdvanceWithinASecond) {
 
 TEST(RealTicks, NullProcessHaltsWhenEveryProcessIsBlocked) {
   static double wall, cpu;
-  int status = run_kernel([] {
-    double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    proc_sleep(2 * SECOND);
-    wall = seconds(CLOCK_MONOTONIC) - w0;
-    cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
-    proc_kill(1);
-  }, tick_source::real);
+  int status = run_kernel(
+      [] {
+        double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        proc_sleep(2 * SECOND);
+        wall = seconds(CLOCK_MONOTONIC) - w0;
+        cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        proc_kill(1);
+      },
+      tick_source::real);
   EXPECT_EQ(status, 0);
   EXPECT_GT(wall, 1.8);
   EXPECT_LT(cpu / wall, 0.02) << "cpu " << cpu << " s over " << wall << " s";
@@ -119,12 +122,14 @@ TEST(RealTicks, HostLibrariesSurvivePreemption) {
   rounds[1] = 0;
   corrupt = 0;
   stop = false;
-  int status = run_kernel([] {
-    proc_resume(proc_create([] { library_worker(0); }, 1024, 2));
-    proc_resume(proc_create([] { library_worker(1); }, 1024, 3));
-    proc_sleep(3 * SECOND);
-    end_all();
-  }, tick_source::real);
+  int status = run_kernel(
+      [] {
+        proc_resume(proc_create([] { library_worker(0); }, 1024, 2));
+        proc_resume(proc_create([] { library_worker(1); }, 1024, 3));
+        proc_sleep(3 * SECOND);
+        end_all();
+      },
+      tick_source::real);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(corrupt, 0);
   EXPECT_GT(rounds[0], 1000u);
@@ -141,57 +146,67 @@ TEST(RealTicks, MessagesAndSemaphoresLoseNoWakeUp) {
   for (auto* v : {&sent, &received, &pings, &pongs, &shared, &late_pings}) *v = 0;
   order_broken = 0;
   stop = false;
-  int status = run_kernel([] {
-    ping = sem_create(0);
-    pong = sem_create(0);
-    mutex = sem_create(1);
-    proc_resume(proc_create([] {
-      int16_t expect = 1;
-      for (;;) {
-        int16_t m = msg_receive();
-        if (m != expect) order_broken = 1;
-        expect = static_cast<int16_t>(expect % 30000 + 1);
-        received = received + 1;
-      }
-    }, 1024, 3));
-    // 2 sends numbered messages to 3 (already waiting), retrying while the
-    // mailbox is full.
-    proc_resume(proc_create([] {
-      for (int16_t n = 1; !stop; n = static_cast<int16_t>(n % 30000 + 1)) {
-        while (msg_send(3, n) != 1 && !stop) {
-        }
-        sent = sent + 1;
-      }
-      for (;;) proc_sleep(1000);
-    }, 1024, 2));
-    // 4 and 5 play ping-pong on two semaphores and share a counter under a
-    // third.
-    proc_resume(proc_create([] {
-      for (;;) {
-        sem_signal(ping);
-        sem_wait(pong);
-        sem_wait(mutex);
-        shared = shared + 1;
-        sem_signal(mutex);
-        pings = pings + 1;
-      }
-    }, 1024, 4));
-    proc_resume(proc_create([] {
-      for (;;) {
-        sem_wait(ping);
-        sem_wait(mutex);
-        shared = shared + 1;
-        sem_signal(mutex);
-        pongs = pongs + 1;
-        sem_signal(pong);
-      }
-    }, 1024, 5));
-    proc_sleep(2 * SECOND);
-    uint64_t before = pings;
-    proc_sleep(SECOND / 2);
-    late_pings = pings - before;
-    end_all();
-  }, tick_source::real);
+  int status = run_kernel(
+      [] {
+        ping = sem_create(0);
+        pong = sem_create(0);
+        mutex = sem_create(1);
+        proc_resume(proc_create(
+            [] {
+              int16_t expect = 1;
+              for (;;) {
+                int16_t m = msg_receive();
+                if (m != expect) order_broken = 1;
+                expect = static_cast<int16_t>(expect % 30000 + 1);
+                received = received + 1;
+              }
+            },
+            1024, 3));
+        // 2 sends numbered messages to 3 (already waiting), retrying while the
+        // mailbox is full.
+        proc_resume(proc_create(
+            [] {
+              for (int16_t n = 1; !stop; n = static_cast<int16_t>(n % 30000 + 1)) {
+                while (msg_send(3, n) != 1 && !stop) {
+                }
+                sent = sent + 1;
+              }
+              for (;;) proc_sleep(1000);
+            },
+            1024, 2));
+        // 4 and 5 play ping-pong on two semaphores and share a counter under a
+        // third.
+        proc_resume(proc_create(
+            [] {
+              for (;;) {
+                sem_signal(ping);
+                sem_wait(pong);
+                sem_wait(mutex);
+                shared = shared + 1;
+                sem_signal(mutex);
+                pings = pings + 1;
+              }
+            },
+            1024, 4));
+        proc_resume(proc_create(
+            [] {
+              for (;;) {
+                sem_wait(ping);
+                sem_wait(mutex);
+                shared = shared + 1;
+                sem_signal(mutex);
+                pongs = pongs + 1;
+                sem_signal(pong);
+              }
+            },
+            1024, 5));
+        proc_sleep(2 * SECOND);
+        uint64_t before = pings;
+        proc_sleep(SECOND / 2);
+        late_pings = pings - before;
+        end_all();
+      },
+      tick_source::real);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(order_broken, 0);
   EXPECT_GT(sent, 1000u);

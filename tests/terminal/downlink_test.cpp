@@ -11,8 +11,7 @@ using term_test::tmux_session;
 TEST(Downlink, FirstRunShowsTheStatusScreenAndAltXGivesTheTerminalBack) {
   ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is not installed";
   tmux_session t("tmux-256color",
-                 BIRDGEN_BIN " && DOWNLINK_CLOCK=1989-07-04\\ 12:34:56 " DOWNLINK_BIN,
-                 "downlink");
+                 BIRDGEN_BIN " && DOWNLINK_CLOCK=1989-07-04\\ 12:34:56 " DOWNLINK_BIN, "downlink");
   ASSERT_TRUE(t.wait_until([&] {
     return t.capture().find("OK to overwrite existing satellite data file ?? (Y/N)") !=
            std::string::npos;

@@ -1,8 +1,6 @@
 // The probe program on a real terminal: tmux runs it, types at it with
 // send-keys and reads its screen with capture-pane.
 #include <gtest/gtest.h>
-
-#include "tmux_session.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tmux_session.h"
 
 namespace {
 using term_test::lines_of;

@@ -48,8 +48,8 @@ class tmux_session {
       fprintf(f, "set -g default-terminal %s\nset -g history-limit 0\n", term.c_str());
       fclose(f);
     }
-    run(tmux("-f " + conf + " new-session -d -c " + dir_ + " -x " + std::to_string(cols) +
-             " -y " + std::to_string(rows) + " -s probe \"sh -c '" + command + "; echo " + tag +
+    run(tmux("-f " + conf + " new-session -d -c " + dir_ + " -x " + std::to_string(cols) + " -y " +
+             std::to_string(rows) + " -s probe \"sh -c '" + command + "; echo " + tag +
              "-exit=\\$?; exec sleep 60'\""));
   }
   ~tmux_session() {
