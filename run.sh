@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the controller in run/ (a
-# working directory with its data files; birdgen makes sat.dat there the
-# first time).
+# Installs what is missing, builds, and starts the controller in run/, its
+# working directory. The first time, birdgen makes sat.dat there and a sample
+# schedule is put in: one event for each system, due within a minute.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/deps.sh"
@@ -12,5 +12,6 @@ cd "$top/run"
 if [ ! -f sat.dat ]; then
   printf y | "$top/build/birdgen" >/dev/null
   echo
+  "$top/scripts/sample_events.sh" .
 fi
 exec "$top/build/downlink"
