@@ -166,7 +166,9 @@ TEST_F(Executor, ListIsRedrawnWhenTheRemovedEventWasShown) {
     carry_out(1, 5);
     const bool drawn = at(9, 37, 14) == "Event Schedule";
     EXPECT_EQ(drawn, c.drawn) << c.shown << " " << c.first;
-    if (drawn) EXPECT_EQ(at(9, 72, 1), "5");  // the new count
+    if (drawn) {
+      EXPECT_EQ(at(9, 72, 1), "5");  // the new count
+    }
     EXPECT_EQ(event_count[1], 5);
     machine_stop();
   }
