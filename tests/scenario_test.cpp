@@ -22,6 +22,7 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "ui/keys.h"
+#include "ui/video.h"
 
 namespace scenario {
 namespace {
@@ -378,6 +379,25 @@ TEST_F(controller, AltXEndsWithStatusZeroWithoutSaving) {
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
 }
 
+TEST_F(controller, DelRemovesTheHighlightedEventOnlyAfterY) {
+  files({weekly(1, 3600, 3, 1), weekly(1, 7200, 4, 1), weekly(1, 10800, 5, 1)});
+  start("1989-07-04 08:00:00");
+  for (int i = 0; i < 5; ++i) press_ext(EXT_UP);  // list_first -4: event 2 highlighted
+  ext(EXT_DEL);
+  run(PASS);
+  EXPECT_EQ(at(25, 1, 23), "Are You SURE ?? ( Y/N )");
+  press('n');
+  EXPECT_EQ(event_count[1], 3);
+  EXPECT_EQ(at(25, 1, 15), "Use F9 for Help");
+  ext(EXT_DEL);
+  press('Y');
+  ASSERT_EQ(event_count[1], 2);
+  EXPECT_EQ(event_table[1][1].sat, 3);
+  EXPECT_EQ(event_table[1][2].sat, 5);
+  EXPECT_EQ(at(17, 41, 4), "SAT5");
+  EXPECT_EQ(at(9, 72, 1), "2");
+}
+
 TEST_F(controller, UnknownExtendedKeyBeeps) {
   files({});
   start("1989-07-04 08:00:00");
@@ -526,6 +546,49 @@ TEST_F(controller, ListRedrawWaitsWhileAPageIsOpen) {
   EXPECT_EQ(r2, 25);
   EXPECT_EQ(c2, 68);
 }
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// The display mode at start chooses the video method and the palette.
+struct display_case {
+  int mode;
+  const char* nosnow;  // nullptr: unset
+  int16_t method;
+  int16_t mode_after;
+  uint8_t message;  // the attribute of the message line's text
+};
+
+class display_choice : public session, public testing::WithParamInterface<display_case> {};
+
+TEST_P(display_choice, FollowsTheModeAndNosnow) {
+  const auto& c = GetParam();
+  if (c.nosnow)
+    setenv("NOSNOW", c.nosnow, 1);
+  else
+    unsetenv("NOSNOW");
+  put("sat.dat", sat_file());
+  put("downlink.dat", dat_file(default_dat()));
+  put("event1.dat", event_file(CURRENT, {}));
+  put("event2.dat", event_file(CURRENT, {}));
+  start("1989-07-04 08:00:00", c.mode);
+  unsetenv("NOSNOW");
+  EXPECT_EQ(video_method, c.method);
+  EXPECT_EQ(headless_video_mode(), c.mode_after);
+  EXPECT_EQ(at(1, 7, 36), TITLE);  // drawn in the memory that mode shows
+  EXPECT_EQ(mono_palette, c.mode == 3 ? 0 : 1);
+  EXPECT_EQ(attr(25, 1), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, display_choice,
+    testing::Values(display_case{3, nullptr, 1, 3, 0x0E}, display_case{3, "true", 0, 3, 0x0E},
+                    display_case{3, "TRUE", 0, 3, 0x0E}, display_case{3, "yes", 1, 3, 0x0E},
+                    display_case{7, "TRUE", 2, 7, 0x0F}, display_case{2, nullptr, 1, 2, 0x0F},
+                    display_case{0, nullptr, 1, 2, 0x0F}));
 
 }  // namespace
 }  // namespace scenario
