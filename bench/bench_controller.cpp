@@ -18,40 +18,16 @@
 #include <string>
 
 #include "core/records.h"
+#include "pty_reader.h"
 
 namespace {
+using bench::cpu_seconds;
+using bench::read_output;
+
 double now(clockid_t clock = CLOCK_REALTIME) {
   timespec ts;
   clock_gettime(clock, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Reads whatever the terminal was sent within timeout_ms.
-std::string read_output(int master, int timeout_ms) {
-  std::string out;
-  pollfd p{master, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-    if (poll(&p, 1, 0) <= 0) break;
-  }
-  return out;
-}
-
-double cpu_seconds(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  std::ifstream f(path);
-  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  size_t p = s.rfind(')');
-  unsigned long utime = 0, stime = 0;
-  if (p != std::string::npos)
-    std::sscanf(s.c_str() + p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
-                &stime);
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // event1.dat with one one-time event at 1989-07-04 12:00:00 whose frequency

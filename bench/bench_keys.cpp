@@ -24,10 +24,14 @@
 #include "kernel/proc.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "pty_reader.h"
 #include "ui/keyboard.h"
 #include "ui/video.h"
 
 namespace {
+using bench::cpu_seconds;
+using bench::read_output;
+
 constexpr int IDLE_SECONDS = 20;
 constexpr int KEYS = 200;
 int stamp_fd = -1;
@@ -96,42 +100,10 @@ pid_t start_child(proc_entry_fn entry, int* master) {
   return pid;
 }
 
-// Reads what the terminal was sent, waiting up to timeout_ms for the first
-// byte and then taking whatever follows at once.
-std::string read_output(int master, int timeout_ms) {
-  std::string out;
-  pollfd p{master, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-    if (poll(&p, 1, 0) <= 0) break;
-  }
-  return out;
-}
-
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return v[i];
-}
-
-// Processor time of a process so far (user and system), from /proc.
-double cpu_seconds(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* f = std::fopen(path, "r");
-  if (!f) return 0;
-  char buf[1024];
-  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = 0;
-  const char* p = std::strrchr(buf, ')');  // fields after the command name
-  unsigned long utime = 0, stime = 0;
-  if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void bench_idle() {

@@ -406,6 +406,20 @@ TEST(Kernel, CorruptedGuardWordStopsBeforeTheProcessRuns) {
   EXPECT_TRUE(machine_vector_restored_at_exit());
 }
 
+TEST(Kernel, StackThatCannotBeAllocatedStops) {
+  testing::internal::CaptureStderr();
+  // Creating over and over without a kill uses up the host's stack slots.
+  int status = run_kernel([] {
+    for (;;) proc_create([] {}, 1024, 2);
+  });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(err,
+            "Assertion failed: (saddr = (char *)malloc(ssize)) != 0L, file OPSYS, line 328\n"
+            "Abnormal program termination\n");
+  EXPECT_TRUE(machine_vector_restored_at_exit());
+}
+
 TEST(Kernel, ReturningEntryFunctionStops) {
   testing::internal::CaptureStderr();
   int status = run_kernel([] {});
