@@ -398,6 +398,19 @@ TEST_F(controller, DelRemovesTheHighlightedEventOnlyAfterY) {
   EXPECT_EQ(at(9, 72, 1), "2");
 }
 
+// After Alt-E the keyboard process waits in read_key for the second key; the
+// clock and the executors go on meanwhile.
+TEST_F(controller, DueEventIsCarriedOutWhileAKeyIsAwaited) {
+  files({one_time("1989-07-04 12:00:00", 6, 2)});
+  start("1989-07-04 11:59:50");
+  press_ext(EXT_ALT_E);
+  run_seconds(15);
+  EXPECT_EQ(current_sat(1), "SAT6 ");
+  EXPECT_EQ(at(3, 20, 5), "12:00");
+  press('1');  // the wait ends with the key: event1.dat written at once
+  EXPECT_EQ(count_on_disk(1), 0);
+}
+
 TEST_F(controller, UnknownExtendedKeyBeeps) {
   files({});
   start("1989-07-04 08:00:00");
