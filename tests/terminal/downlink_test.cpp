@@ -37,3 +37,21 @@ TEST(Downlink, FirstRunShowsTheStatusScreenAndAltXGivesTheTerminalBack) {
   EXPECT_EQ(t.pane("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
 }
 }  // namespace
+
+namespace {
+// A signal that ends the controller gives the terminal back as well.
+TEST(Downlink, TerminationSignalRestoresTheTerminal) {
+  ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is not installed";
+  tmux_session t("tmux-256color", BIRDGEN_BIN " && " DOWNLINK_BIN, "downlink");
+  ASSERT_TRUE(t.wait_until([&] { return t.capture().find("(Y/N)") != std::string::npos; }));
+  t.send("y");
+  ASSERT_TRUE(t.wait_until([&] { return t.line(5).find("Current Status") == 0; })) << t.capture();
+  EXPECT_EQ(t.pane("#{alternate_on}"), "1");
+  std::string shell = t.pane("#{pane_pid}");
+  ASSERT_EQ(std::system(("pkill -TERM -P " + shell + " -x downlink").c_str()), 0);
+  ASSERT_TRUE(t.wait_until([&] { return t.capture().find("downlink-exit=") != std::string::npos; }))
+      << t.capture();
+  EXPECT_NE(t.capture().find("downlink-exit=143"), std::string::npos) << t.capture();
+  EXPECT_EQ(t.pane("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
+}
+}  // namespace
