@@ -124,7 +124,9 @@ void reschedule() {
   bool for_good = leaving_for_good;
   leaving_for_good = false;
   fiber_leave(&fake, np.stack_base, for_good);
+  int depth = service_depth_exchange(0);
   ctx_switch(&op.saved_sp, &np.saved_sp);
+  service_depth_exchange(depth);
   fiber_arrive(fake);
 }
 

@@ -32,7 +32,7 @@ int service_depth() { return depth; }
 service_guard::service_guard() { depth = depth + 1; }
 service_guard::~service_guard() { depth = depth - 1; }
 
-int cpu_swap_depth(int d) {
+int service_depth_exchange(int d) {
   int old = depth;
   depth = d;
   return old;
@@ -68,8 +68,8 @@ void cpu_halt() {
   cpu_flags = saved | FLAG_IF;
   // The halt is part of the program's idling, not a platform service: the
   // tick that ends it may switch processes like one arriving in program code.
-  int outer = cpu_swap_depth(0);
+  int outer = service_depth_exchange(0);
   machine_halt();
-  cpu_swap_depth(outer);
+  service_depth_exchange(outer);
   cpu_flags = saved;
 }

@@ -27,6 +27,10 @@ void cpu_halt();
 // Depth of platform services now running. A tick that finds it above 0 is
 // counted but never switches processes.
 int service_depth();
+// Sets the depth and returns the old one. The depth belongs to the running
+// process: the context switch carries it across, so a process that blocks
+// inside a service does not leave the next one counted as a service.
+int service_depth_exchange(int depth);
 struct service_guard {
   service_guard();
   ~service_guard();

@@ -114,7 +114,7 @@ bool boot_machine(const machine_config& cfg, boot_fn fn, uint64_t target) {
   target_ticks = target;
   cpu_flags = FLAG_IF;
   irq_pending.store(false);
-  cpu_swap_depth(0);
+  service_depth_exchange(0);
   ivt_reset();
   devices_reset();
 

@@ -7,8 +7,6 @@ extern std::atomic<bool> irq_pending;
 
 // Runs the timer interrupt now, from the caller's context.
 void cpu_deliver_tick(bool program);
-// Sets the service depth, returning the old one.
-int cpu_swap_depth(int depth);
 // Waits for the next interrupt in the way of the current tick source and
 // display; delivers the tick that ends it. Called with interrupts enabled.
 void machine_halt();

@@ -176,6 +176,27 @@ TEST(Kernel, TickInAPlatformServiceNeverSwitches) {
   EXPECT_EQ(trace, "1121");
 }
 
+TEST(Kernel, ProcessBlockedInsideAServiceLeavesTheOthersPreemptible) {
+  trace.clear();
+  run_kernel([] {
+    proc_resume(proc_create(
+        [] {
+          service_guard in_service;
+          proc_sleep(10000);
+        },
+        1024, 2));
+    proc_resume(proc_create(
+        [] {
+          busy('3', 3);
+          sleep_forever();
+        },
+        1024, 3));
+    busy('1', 3);
+    end_all();
+  });
+  EXPECT_EQ(trace, "313131");
+}
+
 TEST(Kernel, TickWhileInterruptsAreOffWaitsForTheirReturn) {
   trace.clear();
   static uint32_t during, after;
