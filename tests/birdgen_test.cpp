@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
+using test_support::bytes;
+using test_support::slurp;
+using test_support::spill;
 
 constexpr const char* QUESTION = "\nOK to overwrite existing satellite data file ?? (Y/N)";
 
@@ -67,16 +71,6 @@ run_result run_birdgen(const fs::path& dir, const std::string& input) {
   int status = 0;
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
-bytes slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& p, const bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 void put(bytes& b, size_t at, const std::string& s) {

@@ -14,34 +14,17 @@
 #include "core/datafiles.h"
 #include "core/palette.h"
 #include "kernel_harness.h"
+#include "support/test_support.h"
 #include "ui/video.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
-
-std::function<void()> body;
-
-void on_machine(std::function<void()> f) {
-  body = std::move(f);
-  const int status = harness::run_kernel([] {
-    body();
-    proc_kill(1);
-  });
-  EXPECT_EQ(status, 0);
-}
-
-bytes slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& p, const bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using test_support::bytes;
+using test_support::on_machine;
+using test_support::slurp;
+using test_support::spill;
 
 const bytes DEFAULT_FILE = {' ', 'S', 'Y', 'S', '1', ' ', ' ', 'S', 'Y', 'S', '2', ' ',
                             0,   0,   0,   0,   0,   0,   67,  0,   0,   7,   3,   0,

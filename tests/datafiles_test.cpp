@@ -26,35 +26,17 @@
 #include "kernel_harness.h"
 #include "platform/cpu.h"
 #include "platform/headless.h"
+#include "support/test_support.h"
 #include "ui/video.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
-
-std::function<void()> body;
-
-// Runs f as process 1 of a fresh machine.
-void on_machine(std::function<void()> f) {
-  body = std::move(f);
-  const int status = harness::run_kernel([] {
-    body();
-    proc_kill(1);
-  });
-  EXPECT_EQ(status, 0);
-}
-
-bytes slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& p, const bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using test_support::bytes;
+using test_support::on_machine;
+using test_support::slurp;
+using test_support::spill;
 
 void le16(bytes& b, int v) {
   b.push_back(static_cast<unsigned char>(v & 0xff));

@@ -15,26 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
+using test_support::bytes;
+using test_support::slurp;
+using test_support::spill;
 
 bytes pattern(size_t n, unsigned seed) {
   bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(seed + i * 7);
   return b;
-}
-
-bytes slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& p, const bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 class DosFile : public ::testing::Test {

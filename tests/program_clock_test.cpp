@@ -15,17 +15,14 @@
 #include "platform/headless.h"
 #include "platform/rtc.h"
 #include "platform/video.h"
+#include "support/test_support.h"
 #include "ui/video.h"
 
 namespace {
 
 std::function<void()> body;
 
-int64_t moment(const char* text) {
-  int64_t wall = -1;
-  EXPECT_TRUE(rtc_parse_moment(text, &wall)) << text;
-  return wall;
-}
+using test_support::moment;
 
 // Ticks after which at least that many seconds of virtual time have passed.
 uint32_t ticks_for(int64_t seconds) {
@@ -40,21 +37,6 @@ void pass_ticks(uint32_t n) {
 // host's back afterwards.
 class ProgramClock : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    had_tz_ = tz != nullptr;
-    if (had_tz_) saved_tz_ = tz;
-    setenv("TZ", "EST5", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_)
-      setenv("TZ", saved_tz_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
   // Runs f as process 1 with the virtual clock starting at the local
   // wall-clock moment, the colour palette and the direct colour writer.
   static void run_at(const char* wall, std::function<void()> f) {
@@ -75,8 +57,7 @@ class ProgramClock : public testing::Test {
   }
 
  private:
-  bool had_tz_ = false;
-  std::string saved_tz_;
+  test_support::est5_zone zone_;
 };
 
 std::string row3(int first, int last) {

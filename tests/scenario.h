@@ -62,6 +62,8 @@ class session : public ::testing::Test {
 
   std::string dir;
   std::string old_cwd;
+  bool had_tz = false;
+  std::string host_tz;
 };
 
 }  // namespace scenario

@@ -23,6 +23,7 @@
 #include "kernel/sem.h"
 #include "platform/headless.h"
 #include "platform/rtc.h"
+#include "support/test_support.h"
 #include "ui/keyboard.h"
 #include "ui/video.h"
 
@@ -31,11 +32,7 @@ namespace {
 std::function<void()> body;
 uint8_t saved_screen[4000];
 
-int64_t moment(const char* text) {
-  int64_t wall = -1;
-  EXPECT_TRUE(rtc_parse_moment(text, &wall)) << text;
-  return wall;
-}
+using test_support::moment;
 
 // Calendar time of a local wall-clock moment, as an event's date holds it.
 int32_t calendar(const char* wall) { return static_cast<int32_t>(moment(wall) + 18000); }
@@ -122,21 +119,6 @@ void set_schedule(int16_t system, std::initializer_list<event> events) {
 // host's; the fixture puts the host's back afterwards.
 class StatusScreen : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    had_tz_ = tz != nullptr;
-    if (had_tz_) saved_tz_ = tz;
-    setenv("TZ", "EST5", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_)
-      setenv("TZ", saved_tz_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
   static void run(std::function<void()> f, const char* wall = "1989-07-05 12:00:00") {
     body = std::move(f);
     machine_config cfg;
@@ -164,8 +146,7 @@ class StatusScreen : public testing::Test {
   }
 
  private:
-  bool had_tz_ = false;
-  std::string saved_tz_;
+  test_support::est5_zone zone_;
 };
 
 void expect_cursor(int row, int col) {

@@ -119,6 +119,9 @@ event weekly(int16_t day, int32_t tod, int16_t sat, int16_t chan) {
 }
 
 void session::SetUp() {
+  const char* tz = std::getenv("TZ");
+  had_tz = tz != nullptr;
+  if (had_tz) host_tz = tz;
   char cwd[4096];
   old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
   char tmpl[] = "/tmp/downlink-scenario-XXXXXX";
@@ -131,7 +134,11 @@ void session::TearDown() {
   controller_reset();
   if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
   std::filesystem::remove_all(dir);
-  unsetenv("TZ");
+  // The controller set TZ for the whole process; the host's comes back.
+  if (had_tz)
+    setenv("TZ", host_tz.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
