@@ -11,6 +11,7 @@ int pending_scan = -1;
 // The last status poll found nothing: the program is idling, so the next
 // empty poll halts.
 bool last_poll_empty = false;
+uint32_t arrivals = 0;
 
 bool waiting() { return count > 0 || pending_scan >= 0; }
 
@@ -36,13 +37,16 @@ bool kbd_push(uint16_t key) {
   if (count == KBD_BUFFER_KEYS) return false;
   buffer[(head + count) % KBD_BUFFER_KEYS] = key;
   ++count;
+  ++arrivals;
   return true;
 }
 
 bool kbd_available() { return waiting(); }
+uint32_t kbd_arrivals() { return arrivals; }
 
 void kbd_reset() {
   head = count = 0;
+  arrivals = 0;
   pending_scan = -1;
   last_poll_empty = false;
 }

@@ -14,6 +14,10 @@ inline constexpr uint16_t kbd_extended(uint8_t scan) { return static_cast<uint16
 bool kbd_push(uint16_t key);  // false when the buffer is full
 // True while a key, or the second code of an extended key, waits to be read.
 bool kbd_available();
+// Keys pushed since power-on. A halt ends when this changes (a key arrived),
+// not while a key merely waits: a process that sleeps with keys in the buffer
+// must not keep the others from halting.
+uint32_t kbd_arrivals();
 // Empties the buffer (a new machine).
 void kbd_reset();
 

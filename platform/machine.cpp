@@ -149,7 +149,9 @@ void real_halt() {
   sigaddset(&block, SIGALRM);
   sigprocmask(SIG_BLOCK, &block, &old);
   machine_halting = 1;
-  if (!irq_pending.load() && !kbd_available()) {
+  // Keys reach the buffer only here, from the terminal; one arriving during
+  // the wait ends it through the descriptor.
+  if (!irq_pending.load()) {
     if (config.display == display_kind::terminal) {
       terminal_scanout();
       pollfd p{terminal_input_fd(), POLLIN, 0};
@@ -165,12 +167,13 @@ void real_halt() {
 }
 
 void manual_halt() {
+  const uint32_t keys_before = kbd_arrivals();
   for (;;) {
     if (irq_pending.exchange(false)) {
       cpu_deliver_tick(true);
       return;
     }
-    if (kbd_available()) return;
+    if (kbd_arrivals() != keys_before) return;  // typed while halted
     if (virtual_ticks >= target_ticks) {
       leave_machine(false);
       continue;  // the harness may have typed a key meanwhile

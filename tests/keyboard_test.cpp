@@ -124,3 +124,26 @@ TEST(Keyboard, ConsoleReadWaitsWithHalts) {
   EXPECT_GE(done_at, 5);
 }
 }  // namespace
+
+namespace {
+// A key that waits in the buffer while its reader sleeps does not end every
+// halt at once: the null process halts until the next tick, so time goes on
+// and the sleeper wakes.
+TEST(Keyboard, WaitingKeyDoesNotKeepTheMachineFromHalting) {
+  static uint64_t slept;
+  static uint8_t got;
+  const int status = device_harness::run_for(
+      [] {
+        kbd_push(kbd_char('k'));
+        uint64_t t0 = machine_ticks();
+        proc_sleep(10);
+        slept = machine_ticks() - t0;
+        got = read_key();
+        proc_kill(1);
+      },
+      100);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(slept, 10u);
+  EXPECT_EQ(got, 'k');
+}
+}  // namespace

@@ -605,3 +605,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// Hours of random keys at random moments over a busy schedule: the
+// controller stays up, its tables stay consistent, nothing is left locked,
+// and what it saved reads back as the tables it holds.
+TEST_F(controller, SurvivesHoursOfRandomKeys) {
+  std::vector<event> one, two;
+  for (int i = 0; i < 20; ++i) {
+    one.push_back(weekly(TUESDAY, 8 * 3600 + 300 * i, static_cast<int16_t>(1 + i % 40), 1));
+    two.push_back(one_time(i % 2 ? "1989-07-04 09:00:00" : "1989-07-04 10:30:00",
+                           static_cast<int16_t>(1 + (i * 7) % 40), 2));
+  }
+  files(one, two);
+  start("1989-07-04 08:00:00");
+  const uint8_t keys[] = {EXT_F5,      EXT_F6,      EXT_F10,  EXT_HOME,  EXT_UP,       EXT_PGUP,
+                          EXT_END,     EXT_DOWN,    EXT_PGDN, EXT_DEL,   EXT_SHIFT_F1, EXT_SHIFT_F2,
+                          EXT_CTRL_F1, EXT_CTRL_F2, EXT_F8,   EXT_ALT_E, EXT_F1,       EXT_INS};
+  const char plain[] = "yYnN12 x\r\x1b";
+  unsigned seed = 20261222;
+  for (int round = 0; round < 3000 && machine_running(); ++round) {
+    unsigned r = rand_r(&seed);
+    if (r % 3 == 0)
+      key(static_cast<uint8_t>(plain[r / 3 % (sizeof plain - 1)]));
+    else
+      ext(keys[r / 3 % (sizeof keys)]);
+    run(1 + rand_r(&seed) % 80);
+    for (int s = 1; s <= 2; ++s) {
+      ASSERT_GE(event_count[s], 0);
+      ASSERT_LE(event_count[s], 20);
+      ASSERT_GE(list_first[s], -7 - 13);
+    }
+  }
+  ASSERT_TRUE(machine_running());
+  // Quiet: every semaphore back, and the saver catches up.
+  key(KEY_ESC);
+  run(40 * PASS);
+  EXPECT_EQ(sem_count(system_sem[1]), 1);
+  EXPECT_EQ(sem_count(system_sem[2]), 1);
+  EXPECT_EQ(sem_count(file_sem), 1);
+  EXPECT_EQ(save_pending, 0);
+  for (int s = 1; s <= 2; ++s) {
+    EXPECT_EQ(count_on_disk(s), event_count[s]) << s;
+    for (int i = 0; i <= event_count[s]; ++i) {
+      const event saved = on_disk(s, i);
+      EXPECT_EQ(std::memcmp(&event_table[s][i], &saved, sizeof(event)), 0) << s << " " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scenario
