@@ -161,8 +161,11 @@ void real_halt() {
       sigsuspend(&old);
     }
   }
-  machine_halting = 0;
+  // Still halting while the mask comes back: a tick held back by it arrives
+  // now and is taken below as one that ended the halt, not as one in a host
+  // call, which could never switch.
   sigprocmask(SIG_SETMASK, &old, nullptr);
+  machine_halting = 0;
   if (irq_pending.exchange(false)) cpu_deliver_tick(true);
 }
 

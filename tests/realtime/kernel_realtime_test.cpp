@@ -13,6 +13,7 @@
 #include "kernel/proc.h"
 #include "kernel/sem.h"
 #include "kernel_harness.h"
+#include "platform/keyboard.h"
 
 namespace {
 using harness::run_kernel;
@@ -88,6 +89,26 @@ TEST(RealTicks, NullProcessHaltsWhenEveryProcessIsBlocked) {
   EXPECT_EQ(status, 0);
   EXPECT_GT(wall, 1.8);
   EXPECT_LT(cpu / wall, 0.02) << "cpu " << cpu << " s over " << wall << " s";
+}
+
+// Keys typed ahead while their reader sleeps do not keep the null process
+// from halting: it waits for the next tick instead of spinning, and the
+// sleeper wakes on time.
+TEST(RealTicks, KeysWaitingInTheBufferLetTheProcessorHalt) {
+  static double wall, cpu;
+  int status = run_kernel(
+      [] {
+        for (char c : std::string("typed ahead")) kbd_push(kbd_char(static_cast<uint8_t>(c)));
+        double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        proc_sleep(SECOND);
+        wall = seconds(CLOCK_MONOTONIC) - w0;
+        cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        proc_kill(1);
+      },
+      tick_source::real);
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(wall, 1.5);
+  EXPECT_LT(cpu / wall, 0.05) << "cpu " << cpu << " s over " << wall << " s";
 }
 
 // Host library code is never switched away in the middle: two processes that
