@@ -12,6 +12,7 @@
 
 #include "core/clock_task.h"
 #include "core/config.h"
+#include "core/controller_reset.h"
 #include "core/event_tables.h"
 #include "core/main_task.h"
 #include "core/palette.h"
@@ -653,6 +654,49 @@ TEST_F(controller, SurvivesHoursOfRandomKeys) {
       const event saved = on_disk(s, i);
       EXPECT_EQ(std::memcmp(&event_table[s][i], &saved, sizeof(event)), 0) << s << " " << i;
     }
+  }
+}
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// Data files full of noise: the controller starts, shows what it read, runs
+// its passes and carries out whatever comes due, without reading or writing
+// past any table.
+TEST_F(controller, StartsAndRunsOnDamagedFiles) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    unsigned r = seed;
+    auto noise = [&](size_t n) {
+      std::vector<uint8_t> b(n);
+      for (auto& x : b) x = static_cast<uint8_t>(rand_r(&r));
+      return b;
+    };
+    put("sat.dat", noise(rand_r(&r) % 70000));
+    put("downlink.dat", noise(rand_r(&r) % 40));
+    auto events = noise(2 + 38 * (rand_r(&r) % 140));
+    if (seed % 2)
+      events[1] = static_cast<uint8_t>(events[1] & 0x7F);  // a count that is not negative
+    put("event1.dat", events);
+    put("event2.dat", noise(rand_r(&r) % 400));
+    start("1989-07-04 08:00:00");
+    ASSERT_TRUE(machine_running()) << seed;
+    run(30 * PASS);
+    press_ext(EXT_PGDN);
+    press_ext(EXT_SHIFT_F2);
+    press_ext(EXT_END);
+    press_ext(EXT_F8);
+    press(' ');
+    EXPECT_TRUE(machine_running()) << seed;
+    for (int s = 1; s <= 2; ++s) {
+      EXPECT_GE(event_count[s], 0) << seed;
+      EXPECT_LE(event_count[s], MAX_EVENTS) << seed;
+    }
+    EXPECT_EQ(at(1, 7, 36), TITLE) << seed;
+    machine_stop();
+    controller_reset();
   }
 }
 
