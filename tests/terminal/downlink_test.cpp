@@ -55,3 +55,27 @@ TEST(Downlink, TerminationSignalRestoresTheTerminal) {
   EXPECT_EQ(t.pane("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
 }
 }  // namespace
+
+namespace {
+// The start-up's message is held while the screen is live and shown on the
+// restored terminal.
+TEST(Downlink, MissingSatelliteListIsReportedOnTheRestoredTerminal) {
+  ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0) << "tmux is not installed";
+  tmux_session t("tmux-256color", DOWNLINK_BIN, "downlink");
+  // The message has no new line of its own, so the shell's line follows it and
+  // the row wraps: the rows are read as one text.
+  auto joined = [&] {
+    std::string s = t.capture();
+    std::erase(s, '\n');
+    return s;
+  };
+  ASSERT_TRUE(t.wait_until([&] { return joined().find("downlink-exit=") != std::string::npos; }))
+      << t.capture();
+  std::string screen = joined();
+  EXPECT_NE(screen.find("No satellite list found; run birdgen.com to create, and restart "
+                        "downlinkdownlink-exit=0"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(t.pane("#{alternate_on},#{cursor_flag}"), "0,1");
+}
+}  // namespace
