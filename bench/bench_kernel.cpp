@@ -3,6 +3,7 @@
 //   build/bench/bench_kernel [seconds]
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +35,18 @@ uint32_t ticks_seen;
 
 constexpr int ROUNDS = 1000000;
 double tick_ns, switch_ns;
+
+// Gaps in a busy loop under the real timer: each is the time one tick took
+// from the process (signal delivery, the trampoline, the kernel's tick).
+constexpr int MAX_GAPS = 256;
+int64_t gaps[MAX_GAPS];
+int gap_count;
+
+int64_t now_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +69,26 @@ int main(int argc, char** argv) {
               wall, rate, TICK_HZ, (rate / TICK_HZ - 1) * 100);
   std::printf("idle, every process blocked: %.3f s CPU over %.3f s = %.3f%% of one core\n", cpu,
               wall, cpu / wall * 100);
+
+  run(
+      [] {
+        int64_t end = now_ns() + 3000000000LL, last = now_ns();
+        uint32_t ticks_before = tick_count;
+        for (int64_t t = last; t < end && gap_count < MAX_GAPS; last = t) {
+          const uint32_t seen = tick_count;
+          t = now_ns();
+          if (seen != ticks_before) {  // a tick came since the last reading
+            ticks_before = seen;
+            gaps[gap_count++] = t - last;
+          }
+        }
+        proc_kill(1);
+      },
+      tick_source::real);
+  std::sort(gaps, gaps + gap_count);
+  if (gap_count > 0)
+    std::printf("one real tick taken from a busy process: median %.1f us over %d ticks\n",
+                static_cast<double>(gaps[gap_count / 2]) / 1000, gap_count);
 
   run(
       [] {
