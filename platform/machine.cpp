@@ -2,10 +2,10 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <ucontext.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/cpu.h"
@@ -24,6 +24,7 @@
 #endif
 
 extern volatile sig_atomic_t machine_halting;
+extern "C" void host_switch(void** save_sp, void* load_sp);
 const void* boot_stack_base = nullptr;
 
 namespace {
@@ -33,8 +34,9 @@ bool running = false;
 int exit_status = 0;
 bool vector_restored = false;
 
-ucontext_t harness_ctx;
-ucontext_t machine_ctx;
+// Saved stack pointers of the two sides (host_switch).
+void* harness_sp = nullptr;
+void* machine_sp = nullptr;
 // An address on the stack the machine was running on when it last left for
 // the harness (the sanitizer needs its bounds to go back).
 const void* machine_resume_at = nullptr;
@@ -72,7 +74,7 @@ void enter_machine() {
   stack_bounds(machine_resume_at, &bottom, &size);
   void* fake = nullptr;
   sanitizer_leave(&fake, bottom, size);
-  swapcontext(&harness_ctx, &machine_ctx);
+  host_switch(&harness_sp, machine_sp);
   sanitizer_arrive(fake, nullptr, nullptr);
 }
 
@@ -81,7 +83,7 @@ void leave_machine(bool for_good) {
   machine_resume_at = &here;
   void* fake = nullptr;
   sanitizer_leave(for_good ? nullptr : &fake, harness_bottom, harness_size);
-  swapcontext(&machine_ctx, &harness_ctx);
+  host_switch(&machine_sp, harness_sp);
   sanitizer_arrive(fake, nullptr, nullptr);
 }
 
@@ -125,11 +127,14 @@ bool boot_machine(const machine_config& cfg, boot_fn fn, uint64_t target) {
   const void* bottom;
   size_t size;
   stack_bounds(stack, &bottom, &size);
-  getcontext(&machine_ctx);
-  machine_ctx.uc_stack.ss_sp = const_cast<void*>(bottom);
-  machine_ctx.uc_stack.ss_size = size;
-  machine_ctx.uc_link = nullptr;
-  makecontext(&machine_ctx, boot_thread, 0);
+  // The first switch onto the boot stack "returns" into boot_thread, with the
+  // stack as a call would leave it (boot_thread never returns itself).
+  auto top = (reinterpret_cast<uintptr_t>(bottom) + size) & ~uintptr_t{15};
+  auto* frame = reinterpret_cast<uint64_t*>(top - 8 - 8 * 8);  // [8]: boot_thread's own return
+  std::memset(frame, 0, 9 * 8);
+  frame[0] = 0x037F00001F80ull;  // mxcsr and x87 control word: the host's defaults
+  frame[7] = reinterpret_cast<uint64_t>(&boot_thread);
+  machine_sp = frame;
   running = true;
   return true;
 }
