@@ -11,8 +11,8 @@ volatile uint16_t cpu_flags = FLAG_IF;
 
 namespace {
 // Raised around the platform's own code; a tick that finds it above 0 never
-// switches. A process is only ever switched away at depth 0, so one counter
-// serves every process.
+// switches. It is the running process's: the context switch saves it with the
+// process and starts the next one at its own.
 volatile int depth = 0;
 }  // namespace
 
