@@ -102,14 +102,7 @@ bytes fresh_table() {
 
 class Birdgen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/birdgen_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    sat = dir / "sat.dat";
-    ASSERT_TRUE(fs::exists(birdgen_path())) << birdgen_path();
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { ASSERT_TRUE(fs::exists(birdgen_path())) << birdgen_path(); }
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -117,8 +110,9 @@ class Birdgen : public ::testing::Test {
     return names;
   }
 
-  fs::path dir;
-  fs::path sat;
+  test_support::scratch_dir work{"birdgen_test"};
+  fs::path dir = work.path();
+  fs::path sat = dir / "sat.dat";
 };
 
 TEST_F(Birdgen, YesInAnEmptyDirectoryWritesTheFreshTable) {

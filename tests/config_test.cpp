@@ -59,20 +59,11 @@ void expect_fields(int first_missing) {
 class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/config_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    old_dir = fs::current_path();
-    fs::current_path(dir);
     config_reset();
     palette_reset();
     video_method = 1;
   }
-  void TearDown() override {
-    fs::current_path(old_dir);
-    fs::remove_all(dir);
-    config_reset();
-  }
+  void TearDown() override { config_reset(); }
 
   // read_dat as the start-up calls it: the caller opens the file.
   static void read_file() {
@@ -81,7 +72,8 @@ class ConfigFile : public ::testing::Test {
     read_dat(f);
   }
 
-  fs::path dir, old_dir;
+  test_support::scratch_dir work{"config_test", test_support::scratch_dir::cd::enter};
+  fs::path dir = work.path();
 };
 
 TEST_F(ConfigFile, FirstStartWritesTheDefaults) {

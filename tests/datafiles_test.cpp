@@ -121,21 +121,12 @@ bool marked(const event& e) {
 class DataFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/datafiles_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    old_dir = fs::current_path();
-    fs::current_path(dir);
     event_tables_reset();
     state_reset();
     palette_reset();
     video_method = 1;
   }
-  void TearDown() override {
-    fs::current_path(old_dir);
-    fs::remove_all(dir);
-    event_tables_reset();
-  }
+  void TearDown() override { event_tables_reset(); }
 
   static void read_event_file(int16_t system) {
     dos_file* f = dos_open_read(event_file_name(system));
@@ -143,7 +134,8 @@ class DataFiles : public ::testing::Test {
     read_events(system, f);
   }
 
-  fs::path dir, old_dir;
+  test_support::scratch_dir work{"datafiles_test", test_support::scratch_dir::cd::enter};
+  fs::path dir = work.path();
 };
 
 TEST_F(DataFiles, EmptyTableIsTheCountWordAndRecordZero) {

@@ -30,6 +30,7 @@
 #include "platform/machine.h"
 #include "platform/rtc.h"
 #include "screens/status.h"
+#include "support/test_support.h"
 
 namespace dispatch_fixture {
 
@@ -125,11 +126,6 @@ class machine_test : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "EST5", 1);  // as the start-up does
     tzset();
-    char name[] = "/tmp/dispatch_test_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    old_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);  // the saver writes the event files here
     controller_reset();
     ASSERT_TRUE(satdat_alloc());
     for (int s = 1; s < SAT_SLOTS; ++s)
@@ -138,8 +134,6 @@ class machine_test : public ::testing::Test {
 
   void TearDown() override {
     machine_stop();
-    std::filesystem::current_path(old_cwd);
-    std::filesystem::remove_all(dir);
     controller_reset();
     process_one_body = nullptr;
   }
@@ -176,8 +170,9 @@ class machine_test : public ::testing::Test {
     return headless_row_text(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(n));
   }
 
-  std::string dir;
-  std::filesystem::path old_cwd;
+  // The saver writes the event files here.
+  test_support::scratch_dir work{"dispatch_test", test_support::scratch_dir::cd::enter};
+  std::string dir = work.path().string();
   int64_t start_wall = 0;
 };
 

@@ -33,14 +33,6 @@ bytes pattern(size_t n, unsigned seed) {
 
 class DosFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/dos_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    file = dir / "event1.dat";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Everything in the directory but the file itself: temporaries left over.
   std::vector<std::string> others() const {
     std::vector<std::string> names;
@@ -55,8 +47,9 @@ class DosFile : public ::testing::Test {
     return dos_replace_commit(r);
   }
 
-  fs::path dir;
-  fs::path file;
+  test_support::scratch_dir work{"dos_file_test"};
+  fs::path dir = work.path();
+  fs::path file = dir / "event1.dat";
 };
 
 TEST_F(DosFile, ReadsAsFarAsTheFileGoes) {

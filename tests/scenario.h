@@ -11,6 +11,7 @@
 
 #include "core/config.h"
 #include "core/records.h"
+#include "support/test_support.h"
 
 namespace scenario {
 
@@ -60,8 +61,9 @@ class session : public ::testing::Test {
   std::string at(int r, int c, int n) const;
   uint8_t attr(int r, int c) const;
 
-  std::string dir;
-  std::string old_cwd;
+  // The working directory of the session, entered for the test's lifetime.
+  test_support::scratch_dir work{"downlink-scenario", test_support::scratch_dir::cd::enter};
+  std::string dir = work.path().string();
   bool had_tz = false;
   std::string host_tz;
 };

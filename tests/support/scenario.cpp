@@ -122,18 +122,11 @@ void session::SetUp() {
   const char* tz = std::getenv("TZ");
   had_tz = tz != nullptr;
   if (had_tz) host_tz = tz;
-  char cwd[4096];
-  old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  char tmpl[] = "/tmp/downlink-scenario-XXXXXX";
-  dir = mkdtemp(tmpl);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 void session::TearDown() {
   machine_stop();
   controller_reset();
-  if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
-  std::filesystem::remove_all(dir);
   // The controller set TZ for the whole process; the host's comes back.
   if (had_tz)
     setenv("TZ", host_tz.c_str(), 1);

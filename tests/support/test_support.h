@@ -2,6 +2,7 @@
 // process 1 of a fresh machine, and the controller's time zone.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kernel/proc.h"
@@ -49,6 +51,37 @@ inline int64_t moment(const char* text) {
   EXPECT_TRUE(rtc_parse_moment(text, &wall)) << text;
   return wall;
 }
+
+// A directory of its own for a test, removed with everything in it at the
+// end; entered for the test's lifetime when asked (the programs use the
+// working directory), the old one entered again at the end.
+class scratch_dir {
+ public:
+  enum class cd : bool { stay, enter };
+  explicit scratch_dir(const std::string& prefix, cd how = cd::stay) {
+    std::string tmpl = "/tmp/" + prefix + ".XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a directory for " << prefix;
+      return;
+    }
+    path_ = tmpl;
+    if (how == cd::enter) {
+      old_ = std::filesystem::current_path();
+      std::filesystem::current_path(path_);
+    }
+  }
+  ~scratch_dir() {
+    std::error_code ignored;
+    if (!old_.empty()) std::filesystem::current_path(old_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_, old_;
+};
 
 // The controller's zone (EST5) while it lives, the host's again after.
 class est5_zone {
