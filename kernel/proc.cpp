@@ -9,6 +9,7 @@
 #include "kernel/queue.h"
 #include "kernel/sem.h"
 #include "platform/cpu.h"
+#include "platform/host_switch.h"
 #include "platform/machine.h"
 #include "platform/stack.h"
 
@@ -23,10 +24,11 @@ namespace {
 // its last.
 bool leaving_for_good = false;
 
-// A new process starts here with interrupts enabled; its entry function
+// A new process starts here, and with interrupts enabled; its entry function
 // returns into proc_exit_trap.
 void proc_start() {
   fiber_arrive(nullptr);
+  cpu_flags = FLAG_IF;
   cpu_take_pending();
   proc_table[cur_proc].entry();
 }
@@ -57,18 +59,10 @@ int16_t proc_create(proc_entry_fn entry, uint16_t ssize, int16_t pid) {
   const uint16_t guard = STACK_GUARD;
   std::memcpy(saddr + ssize, &guard, sizeof guard);
 
-  // Below the guard word: padding that puts the entry's return address where
-  // a call would leave it, the 8-byte argument area, the return address
-  // proc_exit_trap, then the saved frame that ctx_switch pops.
-  auto top = reinterpret_cast<uintptr_t>(saddr + ssize) & ~uintptr_t{15};
-  auto* sp = reinterpret_cast<uint64_t*>(top - 16);  // padding and argument area
-  *--sp = reinterpret_cast<uint64_t>(&proc_exit_trap);
-  uint64_t* frame = sp - CTX_SLOTS;
-  std::memset(frame, 0, CTX_SLOTS * sizeof(uint64_t));
-  frame[CTX_FPU] = CTX_FPU_DEFAULT;
-  frame[CTX_FLAGS] = FLAG_IF;
-  frame[CTX_RETURN] = reinterpret_cast<uint64_t>(&proc_start);
-  p.saved_sp = reinterpret_cast<uintptr_t>(frame);
+  // Just below the guard word: the argument area, proc_exit_trap as the
+  // return address, and the frame the first switch resumes in proc_start.
+  p.saved_sp =
+      reinterpret_cast<uintptr_t>(host_first_frame(saddr + ssize, proc_start, proc_exit_trap));
   ++live_count;
   intr_restore(ps);
   return pid;

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/console.h"
 #include "platform/cpu.h"
 #include "platform/devices.h"
+#include "platform/host_switch.h"
 #include "platform/ivt.h"
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
@@ -24,7 +24,6 @@
 #endif
 
 extern volatile sig_atomic_t machine_halting;
-extern "C" void host_switch(void** save_sp, void* load_sp);
 const void* boot_stack_base = nullptr;
 
 namespace {
@@ -127,14 +126,10 @@ bool boot_machine(const machine_config& cfg, boot_fn fn, uint64_t target) {
   const void* bottom;
   size_t size;
   stack_bounds(stack, &bottom, &size);
-  // The first switch onto the boot stack "returns" into boot_thread, with the
-  // stack as a call would leave it (boot_thread never returns itself).
-  auto top = (reinterpret_cast<uintptr_t>(bottom) + size) & ~uintptr_t{15};
-  auto* frame = reinterpret_cast<uint64_t*>(top - 8 - 8 * 8);  // [8]: boot_thread's own return
-  std::memset(frame, 0, 9 * 8);
-  frame[0] = 0x037F00001F80ull;  // mxcsr and x87 control word: the host's defaults
-  frame[7] = reinterpret_cast<uint64_t>(&boot_thread);
-  machine_sp = frame;
+  // The first switch onto the boot stack starts boot_thread, which never
+  // returns.
+  machine_sp =
+      host_first_frame(static_cast<char*>(const_cast<void*>(bottom)) + size, boot_thread, nullptr);
   running = true;
   return true;
 }
